@@ -1,0 +1,43 @@
+#!/bin/sh
+# Runs a Windows program of the build under Wine, quietly, in the project's own Wine prefix,
+# and passes its exit status on.
+#
+# The prefix is made on first use. That must work unattended (CI runs as root with no standard
+# input), so the Mono and Gecko installers are switched off and the making is guarded by a lock
+# and a marker file: parallel runs wait for one another, and a half-made prefix is made again.
+set -e
+cache_home="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}"
+: "${WINEPREFIX:=$cache_home/pux-gui/wine}"
+export WINEPREFIX
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# The programs are 32-bit, and the machine may have only the 32-bit Wine.
+export WINEARCH="${WINEARCH:-win32}"
+
+ready="$WINEPREFIX/.pux-prefix-ready"
+if [ ! -e "$ready" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -e "$ready" ]; then
+            rm -rf "$WINEPREFIX"
+            wineboot -i </dev/null >/dev/null 2>&1 || true
+            wineserver -w </dev/null >/dev/null 2>&1 || true
+            if [ ! -e "$WINEPREFIX/system.reg" ]; then
+                echo "wine-run.sh: could not make the Wine prefix $WINEPREFIX" >&2
+                exit 1
+            fi
+            # No crash dialog: a crashing test program must fail, not wait for a click.
+            wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+                </dev/null >/dev/null 2>&1 || true
+            wineserver -w </dev/null >/dev/null 2>&1 || true
+            : > "$ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+# Wait for Wine's helper processes to end too, so that nothing of the run outlives it (nor the
+# X display it was given).
+status=0
+wine "$@" || status=$?
+wineserver -w </dev/null >/dev/null 2>&1 || true
+exit $status

@@ -1,0 +1,23 @@
+// The command interpreter for the launcher's commands: /bin/sh, with `type` made to write a
+// file to standard output as the Windows interpreter's built-in does, so that the launcher's
+// command texts stay the same on both platforms.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "posix/win32.h"
+
+#undef system
+
+int posix_system(const char *command)
+{
+    if (!command)
+        return system(0);
+    // A shell function takes precedence over the shell's own `type`, which describes commands.
+    std::string line = "type() { cat -- \"$@\"; }\n";
+    line += command;
+    fflush(stdout);
+    fflush(stderr);
+    return system(line.c_str());
+}

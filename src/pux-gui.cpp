@@ -1,0 +1,371 @@
+// The PuX launcher: one modal dialog that composes a command line for the `pux` translator
+// from check boxes, radio buttons and two fields, shows it at every click, and runs it.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform.h"
+#include "pux-gui.h"
+#include "name_quoting.h"
+
+// The switch text that each control from 101 to 134 adds when it is checked, by row
+// (control ID - 101). Every text brings its own leading blank.
+const char *const pux_switch[34] = {
+    "",     " -w1", " -w2", " -w3", "", "", "", "", "",     "",     "",     " -i",
+    " -t",  " -s",  "",     "",     "", " -y2", " -y3", "", " -u1", " -u2", "", "",
+    " -n1", " -n2", "",     "",     " -e1", " -e2", " -e3", "", "", "",
+};
+
+const char *const pux_base = "pux ";
+int pux_buts[34];
+char pux_command[256];
+char pux_file[1000];
+int pux_fault;
+
+// The size of the older form of the open-file record.
+#define PUX_OFN_SIZE 76
+
+// Texts of the launcher's refusals, one per fault.
+const char *pux_fault_message(int fault)
+{
+    switch (fault) {
+    case PUX_FAULT_SWITCHES_TOO_LONG:
+        return "The additional switches are longer than 255 characters. Nothing was run.";
+    case PUX_FAULT_FILE_FIELD_TOO_LONG:
+        return "The TeX file name is longer than 255 characters. Nothing was run.";
+    case PUX_FAULT_PATH_TOO_LONG:
+        return "The full path of the TeX file is longer than 255 characters. Nothing was run.";
+    case PUX_FAULT_NAME_UNSAFE:
+        return "The TeX file name holds a character that the command interpreter cannot pass "
+               "on safely (% ! \" or a control character). Rename the file. Nothing was run.";
+    case PUX_FAULT_COMMAND_TOO_LONG:
+        return "The command line would be longer than 255 characters. Shorten the additional "
+               "switches or the file's path. Nothing was run.";
+    }
+    return "";
+}
+
+// What the command display puts before a command that cannot run as it stands.
+static const char *fault_mark(int fault)
+{
+    switch (fault) {
+    case PUX_FAULT_SWITCHES_TOO_LONG:
+        return "[switches too long, left out] ";
+    case PUX_FAULT_FILE_FIELD_TOO_LONG:
+    case PUX_FAULT_PATH_TOO_LONG:
+        return "[file name too long, left out] ";
+    case PUX_FAULT_NAME_UNSAFE:
+        return "[file name unusable, left out] ";
+    case PUX_FAULT_COMMAND_TOO_LONG:
+        return "[command too long, cut] ";
+    }
+    return "";
+}
+
+static void note_fault(int fault)
+{
+    if (pux_fault == PUX_FAULT_NONE)
+        pux_fault = fault;
+}
+
+// Appends one blank and text to pux_command when both fit; leaves it as it was otherwise.
+static int append_piece(const char *text)
+{
+    size_t len = strlen(pux_command);
+    if (len + 1 + strlen(text) > sizeof pux_command - 1)
+        return 0;
+    pux_command[len] = ' ';
+    strcpy(pux_command + len + 1, text);
+    return 1;
+}
+
+// Reads a field into a 256-byte buffer, and tells whether its text was longer than the buffer
+// holds. The read may stop a few bytes short of the limit at a character boundary, so the
+// field's length is asked only when the count comes near it.
+static int read_field(HWND dlg, int id, char *buffer, int *too_long)
+{
+    int n = (int)GetDlgItemTextA(dlg, id, buffer, 256);
+    *too_long = n >= 256 - 4 && SendDlgItemMessageA(dlg, id, WM_GETTEXTLENGTH, 0, 0) > 255;
+    return n;
+}
+
+int pux_getbuts(HWND dlg)
+{
+    char work[256];
+    char shown[256 + 64];
+    int row, n, too_long;
+
+    memset(work, 0, sizeof work);
+    pux_fault = PUX_FAULT_NONE;
+    strcpy(pux_command, pux_base);
+    for (row = 0; row < 34; ++row) {
+        pux_buts[row] = (int)IsDlgButtonChecked(dlg, 101 + row);
+        if (pux_buts[row] == 1)
+            strcat(pux_command, pux_switch[row]);  // at most 33 characters in all
+    }
+
+    n = read_field(dlg, 106, work, &too_long);
+    if (n != 0) {
+        if (too_long)
+            note_fault(PUX_FAULT_SWITCHES_TOO_LONG);
+        else if (!append_piece(work))
+            note_fault(PUX_FAULT_COMMAND_TOO_LONG);
+    }
+
+    n = read_field(dlg, 107, work, &too_long);
+    if (n != 0) {
+        if (too_long) {
+            note_fault(PUX_FAULT_FILE_FIELD_TOO_LONG);
+        } else {
+            n = pux_namefix(work);
+            if (n == PUX_NAME_TOO_LONG) {
+                note_fault(PUX_FAULT_PATH_TOO_LONG);
+            } else if (n != 0) {
+                // The name goes in as one argument that the interpreter cannot misread.
+                size_t len = strlen(pux_command);
+                int room = (int)(sizeof pux_command - len - 1);
+                int q = room > 0 ? pux_quotename(work, pux_command + len + 1, room, PUX_INTERPRETER) : 0;
+                if (q > 0) {
+                    pux_command[len] = ' ';
+                } else {
+                    pux_command[len] = 0;
+                    note_fault(q == PUX_QUOTE_UNSAFE ? PUX_FAULT_NAME_UNSAFE : PUX_FAULT_COMMAND_TOO_LONG);
+                }
+            }
+        }
+    }
+
+    if (pux_fault == PUX_FAULT_NONE) {
+        SetDlgItemTextA(dlg, 109, pux_command);
+    } else {
+        snprintf(shown, sizeof shown, "%s%s", fault_mark(pux_fault), pux_command);
+        SetDlgItemTextA(dlg, 109, shown);
+    }
+    SetDlgItemTextA(dlg, 137, "");
+    return 1;
+}
+
+int pux_namefix(char *name)
+{
+    char full[256];
+    char short_path[256];
+    char *file_part = 0;
+    char *text = name;
+    WIN32_FIND_DATAA found;
+    HANDLE find;
+    DWORD n;
+
+    memset(full, 0, sizeof full);
+    memset(short_path, 0, sizeof short_path);
+
+    // A name without backslash, double quote or blank is taken as it stands, unlooked-at.
+    if (name[strcspn(name, "\\\" ")] == 0)
+        return (int)strlen(name);
+
+    if (name[0] == '"') {
+        char *closing;
+        text = name + 1;
+        closing = strchr(text, '"');
+        if (closing)
+            *closing = 0;
+    }
+
+    // Every service result is checked against the buffer: a result of 256 or more is the size
+    // the service needed, and the buffer then does not hold the path.
+    n = GetFullPathNameA(text, sizeof full, full, &file_part);
+    if (n >= sizeof full)
+        return PUX_NAME_TOO_LONG;
+    n = GetShortPathNameA(full, short_path, sizeof short_path);
+    if (n == 0)
+        return 0;
+    if (n >= sizeof short_path)
+        return PUX_NAME_TOO_LONG;
+    n = GetFullPathNameA(short_path, sizeof full, full, &file_part);
+    if (n == 0)
+        return 0;
+    if (n >= sizeof full)
+        return PUX_NAME_TOO_LONG;
+
+    find = FindFirstFileA(full, &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        FindClose(find);
+        if (strchr(found.cFileName, ' ') == 0) {
+            // The long name replaces the short final component. A path without a final
+            // component (a root) has nothing to replace and keeps its short form.
+            if (file_part != 0 && *file_part != 0) {
+                size_t at = (size_t)(file_part - full);
+                if (at + strlen(found.cFileName) >= sizeof full)
+                    return PUX_NAME_TOO_LONG;
+                strcpy(file_part, found.cFileName);
+            }
+        } else {
+            strcpy(full, short_path);
+        }
+    }
+    strcpy(name, full);
+    return (int)strlen(name);
+}
+
+static void error_box(HWND dlg, const char *text)
+{
+    MessageBoxA(dlg, text, "Error", MB_ICONINFORMATION);
+}
+
+// Shows the translation's outcome with the reason why the requested split did not run.
+static void split_skipped(HWND dlg, int status, const char *why)
+{
+    char text[128];
+    snprintf(text, sizeof text, "%s; split skipped: %s",
+             status == 0 ? "Translation Completed" : "PuX command failed", why);
+    SetDlgItemTextA(dlg, 137, text);
+}
+
+int pux_runpux(HWND dlg)
+{
+    char name[256];
+    char work[256];
+    char quoted[256];
+    int fixed, status, q;
+    DWORD n;
+
+    memset(name, 0, sizeof name);
+    memset(work, 0, sizeof work);
+
+    if (GetDlgItemTextA(dlg, 107, name, sizeof name) == 0) {
+        error_box(dlg, "Select a TeX file first");
+        return 0;
+    }
+    // A file field that did not fit was read cut; the cut name must not be looked up or run.
+    if (pux_fault == PUX_FAULT_FILE_FIELD_TOO_LONG) {
+        error_box(dlg, pux_fault_message(pux_fault));
+        return 0;
+    }
+    fixed = pux_namefix(name);
+    if (fixed == 0) {
+        strcpy(work, "Can't find the file: ");
+        strncat(work, name, 200);
+        error_box(dlg, work);
+        return 0;
+    }
+    if (fixed == PUX_NAME_TOO_LONG) {
+        error_box(dlg, pux_fault_message(PUX_FAULT_PATH_TOO_LONG));
+        return 0;
+    }
+    if (pux_fault != PUX_FAULT_NONE) {
+        error_box(dlg, pux_fault_message(pux_fault));
+        return 0;
+    }
+
+    SetDlgItemTextA(dlg, 137, "Running ... ");
+    fflush(stdout);
+    status = system(pux_command);
+    SetDlgItemTextA(dlg, 137, status == 0 ? "Translation Completed" : "PuX command failed");
+
+    if (!IsDlgButtonChecked(dlg, 114) || !IsDlgButtonChecked(dlg, 138))
+        return 0;
+    n = GetShortPathNameA(name, work, sizeof work);
+    if (n == 0)
+        return 0;
+    if (n >= sizeof work) {
+        split_skipped(dlg, status, "the file's path is longer than 255 characters");
+        return 0;
+    }
+    q = pux_quotename(work, quoted, sizeof quoted, PUX_INTERPRETER);
+    if (q == PUX_QUOTE_UNSAFE) {
+        split_skipped(dlg, status, "the file's name cannot be passed on safely");
+        return 0;
+    }
+    if (q == 0 || (size_t)q + 16 > sizeof pux_command - 1) {
+        split_skipped(dlg, status, "the split command would be longer than 255 characters");
+        return 0;
+    }
+    snprintf(pux_command, sizeof pux_command, "type %s | zozozuze", quoted);
+    SetDlgItemTextA(dlg, 137, "Splitting ... ");
+    fflush(stdout);
+    system(pux_command);
+    SetDlgItemTextA(dlg, 137, "Splitting Completed");
+    return 0;
+}
+
+int pux_defaults(HWND dlg)
+{
+    strcpy(pux_command, pux_base);
+    CheckRadioButton(dlg, 101, 104, 101);
+    CheckRadioButton(dlg, 120, 122, 120);
+    CheckRadioButton(dlg, 124, 126, 124);
+    CheckRadioButton(dlg, 128, 131, 128);
+    CheckRadioButton(dlg, 117, 119, 117);
+    CheckDlgButton(dlg, 112, BST_UNCHECKED);
+    CheckDlgButton(dlg, 113, BST_UNCHECKED);
+    CheckDlgButton(dlg, 114, BST_UNCHECKED);
+    CheckDlgButton(dlg, 138, BST_UNCHECKED);
+    return 0;
+}
+
+int pux_getfile(HWND dlg)
+{
+    OPENFILENAMEA record;
+
+    memset(&record, 0, sizeof record);
+    record.lStructSize = PUX_OFN_SIZE;
+    record.hwndOwner = 0;
+    record.lpstrFilter = "Tex File(*.tex)\0*.tex;\0";
+    record.nFilterIndex = 0;
+    record.lpstrFile = pux_file;
+    record.nMaxFile = sizeof pux_file;
+    record.Flags = OFN_HIDEREADONLY;
+    if (GetOpenFileNameA(&record))
+        SetDlgItemTextA(dlg, 107, pux_file);
+    pux_getbuts(dlg);
+    return 0;
+}
+
+INT_PTR CALLBACK PuxDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam)
+{
+    (void)lparam;
+    switch (msg) {
+    case WM_INITDIALOG:
+        pux_defaults(dlg);
+        SetDlgItemTextA(dlg, 107, pux_file);
+        pux_getbuts(dlg);
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wparam) == 0)
+            pux_getbuts(dlg);
+        switch (LOWORD(wparam)) {
+        case IDOK:
+            EndDialog(dlg, 1);
+            break;
+        case IDCANCEL:
+            EndDialog(dlg, 2);
+            break;
+        case 108:
+            pux_runpux(dlg);
+            break;
+        case 115:
+            pux_defaults(dlg);
+            pux_getbuts(dlg);
+            break;
+        case 133:
+            pux_getbuts(dlg);
+            EndDialog(dlg, 133);
+            break;
+        case 134:
+            pux_getfile(dlg);
+            break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show)
+{
+    (void)instance;
+    (void)previous;
+    (void)show;
+    strncpy(pux_file, tail ? tail : "", sizeof pux_file - 1);
+    if (DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0) == -1)
+        MessageBoxA(0, "Launcher failed!", "Error", MB_ICONINFORMATION);
+    return 0;
+}

@@ -1,0 +1,47 @@
+// Test helpers that act as a user does on the dialog, one implementation per platform:
+// support_win.cpp drives Wine's real dialog manager, support_qt.cpp drives our Qt layer.
+#ifndef PUX_TESTS_SUPPORT_H
+#define PUX_TESTS_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace support {
+
+// Creates template 100 modelessly with the given procedure and lets pending events run.
+HWND open_dialog(DLGPROC proc, LPARAM init = 0);
+
+// Lets every pending event and message run.
+void pump();
+
+// One real key stroke (down and up) to the control that has the focus, handled by the dialog
+// manager as the user's key would be: VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE and the arrows.
+void press_key(HWND dialog, int virtual_key, bool shift = false);
+
+// Asks the dialog to close as its caption's close button does.
+void close_window(HWND dialog);
+
+// The ID of the control that has the keyboard focus, 0 when none of the dialog's has it.
+int focused_id(HWND dialog);
+
+// Message boxes: while a capture is on, every box that opens is recorded and dismissed.
+struct seen_box {
+    std::string text;
+    std::string caption;
+    bool information_icon = false;
+    bool owned_by = false;  // owned by the window named in begin_boxes (or by none when null)
+};
+void begin_boxes(HWND expected_owner);
+std::vector<seen_box> end_boxes();
+
+// The open-file box: the next one that opens is answered with this path, or cancelled when
+// the path is null. What it proposed (its file-name text when it opened) is kept.
+void answer_open_box(const char *path);
+std::string proposed_by_open_box();
+int open_boxes_seen();
+
+}  // namespace support
+
+#endif

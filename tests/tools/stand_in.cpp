@@ -1,0 +1,109 @@
+// A stand-in for the translator `pux` or the splitter `zozozuze`, for tests only. It appends
+// what it was given (arguments, working directory and, for the splitter, its standard input)
+// to the log named by STAND_IN_LOG, and then behaves as STAND_IN_<NAME>_* ask:
+//   _STATUS=N   exit with status N (default 0)
+//   _SIGNAL=N   end by signal N (Linux) or be terminated with code N (Windows)
+//   _NO_INPUT=1 the splitter exits without reading its input
+//   _PRINT=N    write N bytes to standard output first
+//   _READ=1     read standard input to its end (the translator)
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#define getcwd _getcwd
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+#ifndef STAND_IN_NAME
+#define STAND_IN_NAME "stand-in"
+#endif
+
+static const char *setting(const char *what)
+{
+    std::string key = "STAND_IN_";
+    for (const char *p = STAND_IN_NAME; *p; ++p)
+        key += (char)(*p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p);
+    key += '_';
+    key += what;
+    return getenv(key.c_str());
+}
+
+// Arguments are written with backslash escapes so that one line holds one argument.
+static void put_escaped(FILE *log, const char *text)
+{
+    for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
+        if (*p == '\\')
+            fputs("\\\\", log);
+        else if (*p < 0x20 || *p == 0x7f)
+            fprintf(log, "\\x%02x", *p);
+        else
+            fputc(*p, log);
+    }
+    fputc('\n', log);
+}
+
+int main(int argc, char **argv)
+{
+    std::string input;
+    const char *no_input = setting("NO_INPUT");
+    const char *read_all = setting("READ");
+    bool reads = STAND_IN_READS_INPUT ? !(no_input && *no_input == '1') : (read_all && *read_all == '1');
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    if (reads) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, stdin)) > 0)
+            input.append(chunk, n);
+    }
+
+    const char *log_name = getenv("STAND_IN_LOG");
+    FILE *log = log_name ? fopen(log_name, "ab") : 0;
+    if (log) {
+        char cwd[4096];
+        fprintf(log, "== %s\n", STAND_IN_NAME);
+        fputs("cwd=", log);
+        put_escaped(log, getcwd(cwd, sizeof cwd) ? cwd : "?");
+        for (int i = 1; i < argc; ++i) {
+            fputs("arg=", log);
+            put_escaped(log, argv[i]);
+        }
+        if (reads) {
+            fputs("stdin=", log);
+            for (size_t i = 0; i < input.size(); ++i)
+                fprintf(log, "%02x", (unsigned char)input[i]);
+            fputc('\n', log);
+        }
+        fputs("end\n", log);
+        fclose(log);
+    }
+
+    const char *print = setting("PRINT");
+    if (print) {
+        long n = atol(print);
+        for (long i = 0; i < n; ++i)
+            putchar(i % 64 == 63 ? '\n' : 'x');
+        fflush(stdout);
+    }
+    const char *sig = setting("SIGNAL");
+    if (sig) {
+#ifdef _WIN32
+        TerminateProcess(GetCurrentProcess(), (UINT)atoi(sig));
+#else
+        signal(atoi(sig), SIG_DFL);
+        raise(atoi(sig));
+#endif
+    }
+    const char *status = setting("STATUS");
+    return status ? atoi(status) : 0;
+}
