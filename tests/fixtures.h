@@ -1,0 +1,74 @@
+// Small fixtures for the launcher's tests: a temporary folder tree that the test works in, the
+// stand-in programs on PATH, and their log read back.
+#ifndef PUX_TESTS_FIXTURES_H
+#define PUX_TESTS_FIXTURES_H
+
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+#ifdef _WIN32
+const char separator = '\\';
+#else
+const char separator = '/';
+#endif
+
+// A fresh temporary folder, made the current directory for the fixture's life, and removed
+// with everything in it afterwards.
+class temp_tree {
+public:
+    temp_tree();
+    ~temp_tree();
+    temp_tree(const temp_tree &) = delete;
+    temp_tree &operator=(const temp_tree &) = delete;
+
+    // The absolute path of a name relative to the root, with the platform's separators.
+    std::string path(const std::string &relative) const;
+    // Makes a file (and the folders on its way) and returns its absolute path.
+    std::string file(const std::string &relative, const std::string &content = "x");
+    std::string folder(const std::string &relative);
+    const std::string &root() const { return root_; }
+
+private:
+    std::string root_;
+    std::string previous_cwd_;
+};
+
+// Turns '/' into the platform's separator.
+std::string native(std::string relative);
+// The build's folder of stand-in programs, as the platform names it.
+std::string tools_dir();
+void set_env(const char *name, const char *value);  // null value removes the variable
+std::string read_file(const std::string &path);
+bool exists(const std::string &path);
+
+// One run of a stand-in, as its log records it.
+struct stand_in_run {
+    std::string program;
+    std::string cwd;
+    std::vector<std::string> args;
+    bool has_input = false;
+    std::string input;
+};
+
+// Puts the stand-ins first on PATH and points their log at a file in the given tree; the
+// previous PATH comes back when the object goes.
+class stand_ins {
+public:
+    explicit stand_ins(const temp_tree &tree);
+    ~stand_ins();
+    stand_ins(const stand_ins &) = delete;
+    stand_ins &operator=(const stand_ins &) = delete;
+    std::vector<stand_in_run> runs() const;
+    void clear_log() const;
+    const std::string &log() const { return log_; }
+
+private:
+    std::string log_;
+    std::string previous_path_;
+};
+
+}  // namespace fixtures
+
+#endif
