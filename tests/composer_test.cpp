@@ -1,0 +1,187 @@
+// The command composer, driven through the launcher's own dialog: clicks on the controls and
+// texts in the two fields, read back from the command display and the command buffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "launcher.h"
+#include "name_quoting.h"
+
+#ifndef _WIN32
+#include "posix/files.h"
+#endif
+
+namespace {
+
+using launcher::click;
+using launcher::text;
+using launcher::type;
+
+struct composition {
+    const char *what;
+    std::vector<int> clicks;
+    std::string switches;
+    std::string file;
+    std::string command;
+};
+
+TEST(Composer, BuildsTheCommandFromControlsAndFields)
+{
+    fixtures::temp_tree tree;
+    launcher::dialog dlg;
+    const composition cases[] = {
+        {"defaults: the base text alone, ending in its blank", {}, "", "", "pux "},
+        {"one switch follows two blanks, no trailing blank", {104}, "", "", "pux  -w3"},
+        {"switches stand in ID order, not screen order", {122, 112, 104}, "", "", "pux  -w3 -i -u2"},
+        {"every group and box", {119, 131, 126, 122, 114, 113, 112, 104}, "", "",
+         "pux  -w3 -i -t -s -y3 -u2 -n2 -e3"},
+        {"the last click in a group wins", {102, 103}, "", "", "pux  -w2"},
+        {"a default member adds nothing", {104, 101}, "", "", "pux "},
+        {"split it here alone changes nothing", {138}, "", "", "pux "},
+        {"splittable adds -s with or without split it here", {114, 138}, "", "", "pux  -s"},
+        {"switches field as typed", {}, "-v  -x", "", "pux  -v  -x"},
+        {"blanks of the switches field are kept", {104}, "  -a  b  ", "paper.tex", "pux  -w3   -a  b   paper.tex"},
+        {"a plain name is taken unlooked-at", {}, "", "missing.tex", "pux  missing.tex"},
+        {"an unresolvable name is left out silently", {113}, "", "My Docs/none.tex", "pux  -t"},
+        {"a leading hyphen cannot pass for a switch", {}, "", "-w3.tex",
+         PUX_INTERPRETER == PUX_CMD ? "pux  .\\-w3.tex" : "pux  ./-w3.tex"},
+    };
+    for (const composition &c : cases) {
+        SCOPED_TRACE(c.what);
+        click(dlg, 115);  // Defaults
+        type(dlg, 106, c.switches);
+        type(dlg, 107, c.file);
+        SetDlgItemTextA(dlg, 137, "old status");
+        for (int id : c.clicks)
+            click(dlg, id);
+        launcher::recompose(dlg);
+        EXPECT_EQ(c.command, pux_command);
+        EXPECT_EQ(c.command, text(dlg, 109));
+        EXPECT_EQ("", text(dlg, 137));
+        EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
+        EXPECT_EQ(c.file, text(dlg, 107));  // the field keeps what was typed
+    }
+}
+
+TEST(Composer, ButtonStatesAreRecordedRowForRow)
+{
+    launcher::dialog dlg;
+    click(dlg, 104);
+    click(dlg, 114);
+    // The default members of the other groups stay checked; labels, fields and buttons read 0.
+    const std::vector<int> on = {104, 114, 117, 120, 124, 128};
+    for (int row = 0; row < 34; ++row) {
+        int id = 101 + row;
+        bool expected = std::find(on.begin(), on.end(), id) != on.end();
+        EXPECT_EQ(expected ? 1 : 0, pux_buts[row]) << "control " << id;
+    }
+}
+
+TEST(Composer, ResolvedNamesAreShownResolvedAndQuotedWhereNeeded)
+{
+    fixtures::temp_tree tree;
+    std::string paper = tree.file("My Docs/paper.tex");
+    launcher::dialog dlg;
+    type(dlg, 107, "My Docs/paper.tex");
+    launcher::recompose(dlg);
+#ifdef _WIN32
+    char short_docs[256];
+    ASSERT_GT(GetShortPathNameA(tree.path("My Docs").c_str(), short_docs, sizeof short_docs), 0u);
+    std::string expected = std::string("pux  ") + short_docs + "\\paper.tex";
+#else
+    std::string expected = "pux  '" + paper + "'";
+#endif
+    EXPECT_EQ(expected, pux_command);
+    EXPECT_EQ(expected, text(dlg, 109));
+    EXPECT_EQ("My Docs/paper.tex", text(dlg, 107));
+}
+
+// What the composer appends for hostile names that take the quick path.
+TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
+{
+    struct {
+        const char *name;
+        const char *for_cmd;  // null: refused
+        const char *for_sh;
+    } cases[] = {
+        {"a&b.tex", "\"a&b.tex\"", "'a&b.tex'"},
+        {"x;y.tex", "\"x;y.tex\"", "'x;y.tex'"},
+        {"$(x).tex", "\"$(x).tex\"", "'$(x).tex'"},
+        {"a`b.tex", "\"a`b.tex\"", "'a`b.tex'"},
+        {"a'b.tex", "\"a'b.tex\"", "'a'\\''b.tex'"},
+        {"100%.tex", nullptr, "100%.tex"},
+        {"a!b.tex", nullptr, "'a!b.tex'"},
+        {"-w3.tex", ".\\-w3.tex", "./-w3.tex"},
+    };
+    launcher::dialog dlg;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        type(dlg, 107, c.name);
+        launcher::recompose(dlg);
+        const char *expected = PUX_INTERPRETER == PUX_CMD ? c.for_cmd : c.for_sh;
+        if (expected) {
+            EXPECT_EQ(std::string("pux  ") + expected, pux_command);
+            EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
+        } else {
+            EXPECT_EQ("pux ", std::string(pux_command));
+            EXPECT_EQ(PUX_FAULT_NAME_UNSAFE, pux_fault);
+            EXPECT_EQ(0u, text(dlg, 109).find("[file name unusable, left out] pux "));
+        }
+    }
+}
+
+TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
+{
+    launcher::dialog dlg;
+    struct {
+        const char *what;
+        std::string switches, file, command;
+        int fault;
+    } cases[] = {
+        {"255 characters exactly", std::string(100, 's'), std::string(149, 'f'),
+         "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE},
+        {"one more is too long: the name is not cut in", std::string(100, 's'), std::string(150, 'f'),
+         "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG},
+        {"a switches field of 255 fits the field but not the command", std::string(255, 's'), "",
+         "pux ", PUX_FAULT_COMMAND_TOO_LONG},
+        {"a switches field of 256 is not used", std::string(256, 's'), "paper.tex", "pux  paper.tex",
+         PUX_FAULT_SWITCHES_TOO_LONG},
+        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG},
+        {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v", PUX_FAULT_FILE_FIELD_TOO_LONG},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(dlg, 106, c.switches);
+        type(dlg, 107, c.file);
+        launcher::recompose(dlg);
+        EXPECT_EQ(c.command, pux_command);
+        EXPECT_EQ(c.fault, pux_fault);
+        EXPECT_LE(strlen(pux_command), 255u);
+        std::string shown = text(dlg, 109);
+        if (c.fault == PUX_FAULT_NONE) {
+            EXPECT_EQ(c.command, shown);
+        } else {
+            EXPECT_EQ('[', shown[0]) << shown;
+            EXPECT_NE(std::string::npos, shown.find("] " + c.command)) << shown;
+        }
+    }
+}
+
+#ifndef _WIN32
+TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
+{
+    launcher::dialog dlg;
+    type(dlg, 107, "paper.tex");
+    posix_file_service_calls before = posix_file_calls;
+    for (int id : {104, 112, 122, 138, 115})
+        click(dlg, id);
+    EXPECT_EQ(before.full_path, posix_file_calls.full_path);
+    EXPECT_EQ(before.short_path, posix_file_calls.short_path);
+    EXPECT_EQ(before.find_first, posix_file_calls.find_first);
+}
+#endif
+
+}  // namespace
