@@ -3,6 +3,7 @@
 #ifndef PUX_TESTS_SUPPORT_H
 #define PUX_TESTS_SUPPORT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ std::vector<seen_box> end_boxes();
 void answer_open_box(const char *path);
 std::string proposed_by_open_box();
 int open_boxes_seen();
+
+// Runs the action once, soon, from within whatever event loop is running then (a modal
+// dialog's, for instance). Both are in support_extra.cpp.
+void soon(std::function<void()> action);
+// The dialog that is showing now, such as the one a modal loop runs; null when none is.
+HWND active_dialog();
 
 }  // namespace support
 

@@ -6,6 +6,7 @@
 //   _NO_INPUT=1 the splitter exits without reading its input
 //   _PRINT=N    write N bytes to standard output first
 //   _READ=1     read standard input to its end (the translator)
+//   _REMOVE_LAST=1  delete the file its last argument names (a file that vanishes mid-run)
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -88,6 +89,9 @@ int main(int argc, char **argv)
         fclose(log);
     }
 
+    const char *remove_last = setting("REMOVE_LAST");
+    if (remove_last && *remove_last == '1' && argc > 1)
+        remove(argv[argc - 1]);
     const char *print = setting("PRINT");
     if (print) {
         long n = atol(print);
