@@ -1,0 +1,233 @@
+// The launcher's dialog procedure, defaults, file picker and entry, driven as a user drives
+// them: clicks, keys, the close button and the open-file box.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+#include "fixtures.h"
+#include "launcher.h"
+
+#ifndef _WIN32
+#include "posix/files.h"
+#include "posix/resource_script.h"
+#endif
+
+namespace {
+
+using launcher::checked;
+using launcher::click;
+using launcher::text;
+using launcher::type;
+
+// Shows the launcher modally as the program does, runs the action once the dialog is up, and
+// gives back what the dialog ended with.
+INT_PTR run_modal(const char *tail, std::function<void(HWND)> action)
+{
+    memset(pux_file, 0, sizeof pux_file);
+    strncpy(pux_file, tail, sizeof pux_file - 1);
+    support::soon([action] { action(support::active_dialog()); });
+    return DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0);
+}
+
+void expect_defaults(HWND dlg)
+{
+    for (int id = 101; id <= 140; ++id) {
+        bool on = id == 101 || id == 117 || id == 120 || id == 124 || id == 128;
+        EXPECT_EQ(on, checked(dlg, id)) << "control " << id;
+    }
+}
+
+TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
+{
+    struct {
+        const char *tail;
+        const char *command;
+    } cases[] = {{"", "pux "}, {"missing.tex", "pux  missing.tex"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tail);
+        launcher::dialog dlg(c.tail);
+        expect_defaults(dlg);
+        EXPECT_EQ(c.tail, text(dlg, 107));
+        EXPECT_EQ("", text(dlg, 106));
+        EXPECT_EQ(c.command, text(dlg, 109));
+        EXPECT_EQ("", text(dlg, 137));
+        EXPECT_EQ(112, support::focused_id(dlg));
+    }
+    // A quoted tail keeps its quotes in the field.
+    launcher::dialog quoted("\"My Docs/a b.tex\"");
+    EXPECT_EQ("\"My Docs/a b.tex\"", text(quoted, 107));
+}
+
+TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
+{
+    launcher::dialog dlg;
+    click(dlg, 104);
+    EXPECT_EQ("pux  -w3", text(dlg, 109));
+    type(dlg, 106, "-v");
+    type(dlg, 107, "paper.tex");
+    EXPECT_EQ("pux  -w3", text(dlg, 109));
+    SetDlgItemTextA(dlg, 137, "Translation Completed");
+    click(dlg, 138);  // no switch of its own, and still a composition
+    EXPECT_EQ("pux  -w3 -v paper.tex", text(dlg, 109));
+    EXPECT_EQ("", text(dlg, 137));
+    click(dlg, 138);
+    EXPECT_FALSE(checked(dlg, 138));
+}
+
+TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
+{
+    launcher::dialog dlg;
+    for (int id : {104, 112, 113, 114, 138, 119, 122, 126, 131})
+        click(dlg, id);
+    type(dlg, 106, "-v");
+    type(dlg, 107, "paper.tex");
+    click(dlg, 115);
+    expect_defaults(dlg);
+    EXPECT_EQ("-v", text(dlg, 106));
+    EXPECT_EQ("paper.tex", text(dlg, 107));
+    EXPECT_EQ("pux  -v paper.tex", text(dlg, 109));
+}
+
+TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
+{
+    fixtures::temp_tree tree;
+    fixtures::stand_ins tools(tree);
+    tree.file("paper.tex");
+    struct {
+        const char *what;
+        std::function<void(HWND)> action;
+        INT_PTR result;
+        size_t runs;
+    } cases[] = {
+        {"Escape", [](HWND dlg) { support::press_key(dlg, VK_ESCAPE); }, 2, 0},
+        {"close button", [](HWND dlg) { support::close_window(dlg); }, 2, 0},
+        {"Quit", [](HWND dlg) { click(dlg, 133); }, 133, 0},
+        {"Enter in the file field",
+         [](HWND dlg) {
+             SetFocus(GetDlgItem(dlg, 107));
+             support::press_key(dlg, VK_RETURN);
+         },
+         1, 0},
+        {"Enter on a check box",
+         [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, 1, 0},
+        {"Enter on Run runs, then Escape",
+         [](HWND dlg) {
+             SetFocus(GetDlgItem(dlg, 108));
+             support::press_key(dlg, VK_RETURN);
+             EXPECT_EQ("Translation Completed", text(dlg, 137));
+             support::press_key(dlg, VK_ESCAPE);
+         },
+         2, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tools.clear_log();
+        EXPECT_EQ(c.result, run_modal("paper.tex", c.action));
+        EXPECT_EQ(c.runs, tools.runs().size());
+        EXPECT_EQ("pux  paper.tex", std::string(pux_command));  // composed before it ended
+    }
+}
+
+#ifndef _WIN32
+TEST(DialogProcedure, QuitComposesTwice)
+{
+    fixtures::temp_tree tree;
+    tree.file("My Docs/paper.tex");
+    posix_file_service_calls before{};
+    INT_PTR result = run_modal("My Docs/paper.tex", [&before](HWND dlg) {
+        before = posix_file_calls;
+        click(dlg, 133);
+    });
+    EXPECT_EQ(133, result);
+    EXPECT_EQ(2u, posix_file_calls.short_path - before.short_path);
+}
+#endif
+
+TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
+{
+    fixtures::temp_tree tree;
+    std::string picked = tree.file("My Docs/pick me.tex");
+    launcher::dialog dlg("start.tex");
+    type(dlg, 107, "typed.tex");
+    SetDlgItemTextA(dlg, 137, "Translation Completed");
+
+    int seen = support::open_boxes_seen();
+    support::answer_open_box(nullptr);
+    click(dlg, 134);
+    EXPECT_EQ(seen + 1, support::open_boxes_seen());
+    EXPECT_EQ("start.tex", support::proposed_by_open_box());
+    EXPECT_EQ("typed.tex", text(dlg, 107));
+    EXPECT_EQ("pux  typed.tex", text(dlg, 109));
+    EXPECT_EQ("", text(dlg, 137));
+
+    support::answer_open_box(picked.c_str());
+    click(dlg, 134);
+    EXPECT_EQ(picked, text(dlg, 107));  // as picked, blanks and all
+    EXPECT_EQ(picked, std::string(pux_file));
+#ifdef _WIN32
+    char resolved[256];
+    ASSERT_GT(GetShortPathNameA(tree.path("My Docs").c_str(), resolved, sizeof resolved), 0u);
+    EXPECT_EQ(std::string("pux  ") + resolved + "\\pick me.tex", text(dlg, 109));
+    char whole[256];
+    ASSERT_GT(GetShortPathNameA(picked.c_str(), whole, sizeof whole), 0u);
+    EXPECT_EQ(std::string("pux  ") + whole, text(dlg, 109));
+#else
+    EXPECT_EQ("pux  '" + picked + "'", text(dlg, 109));
+#endif
+
+    support::answer_open_box(nullptr);
+    click(dlg, 134);
+    EXPECT_EQ(picked, support::proposed_by_open_box());
+}
+
+TEST(ProgramEntry, CopiesAtMost999CharactersOfTheTail)
+{
+    const std::string long_tail(1200, 't');
+    struct {
+        std::string tail, kept;
+    } cases[] = {
+        {"", ""},
+        {"\"My Docs/a b.tex\"  ", "\"My Docs/a b.tex\"  "},
+        {long_tail.substr(0, 999), long_tail.substr(0, 999)},
+        {long_tail, long_tail.substr(0, 999)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tail.size());
+        memset(pux_file, 'z', sizeof pux_file);
+        pux_file[sizeof pux_file - 1] = 0;
+        std::string shown;
+        support::soon([&shown] {
+            HWND dlg = support::active_dialog();
+            shown = text(dlg, 107);
+            support::press_key(dlg, VK_ESCAPE);
+        });
+        std::string tail = c.tail;
+        EXPECT_EQ(0, WinMain(GetModuleHandleA(0), 0, &tail[0], 10));
+        EXPECT_EQ(c.kept, std::string(pux_file));
+        EXPECT_EQ(c.kept, shown);
+        EXPECT_EQ(0, pux_file[999]);
+    }
+}
+
+#ifndef _WIN32
+TEST(ProgramEntry, AMissingTemplateSaysLauncherFailedAndStillEndsWithZero)
+{
+    posix_set_resource_script("// no dialog here\n");
+    support::begin_boxes(nullptr);
+    char tail[] = "paper.tex";
+    int result = WinMain(GetModuleHandleA(0), 0, tail, 10);
+    std::vector<support::seen_box> boxes = support::end_boxes();
+    posix_set_resource_script(nullptr);
+    EXPECT_EQ(0, result);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Launcher failed!", boxes[0].text);
+    EXPECT_EQ("Error", boxes[0].caption);
+    EXPECT_TRUE(boxes[0].information_icon);
+    EXPECT_TRUE(boxes[0].owned_by);
+}
+#endif
+
+}  // namespace
