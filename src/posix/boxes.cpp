@@ -1,0 +1,109 @@
+// The Linux layer's message box and open-file box: MessageBoxA over QMessageBox and
+// GetOpenFileNameA over Qt's own (non-native) file dialog.
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <cstring>
+
+#include "posix/layer.h"
+
+namespace {
+
+const UINT mb_iconmask = 0xf0, mb_iconhand = 0x10, mb_iconquestion = 0x20;
+const UINT mb_iconexclamation = 0x30, mb_iconasterisk = 0x40;
+const DWORD ofn_filemustexist = 0x1000;
+
+QMessageBox::Icon icon_of(UINT type)
+{
+    switch (type & mb_iconmask) {
+    case mb_iconhand: return QMessageBox::Critical;
+    case mb_iconquestion: return QMessageBox::Question;
+    case mb_iconexclamation: return QMessageBox::Warning;
+    case mb_iconasterisk: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// Win32's filter list, "description\0pattern;pattern\0...\0\0", as Qt name filters. The
+// patterns go in parentheses, which is where Qt looks for them.
+QStringList name_filters(const char *list)
+{
+    QStringList filters;
+    if (!list)
+        return filters;
+    while (*list) {
+        const char *description = list;
+        const char *patterns = description + std::strlen(description) + 1;
+        if (!*patterns)
+            break;
+        QStringList globs;
+        for (const QString &glob : posix_from_local(patterns).split(QLatin1Char(';')))
+            if (!glob.trimmed().isEmpty())
+                globs << glob.trimmed();
+        filters << posix_from_local(description) + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+        list = patterns + std::strlen(patterns) + 1;
+    }
+    return filters;
+}
+
+}  // namespace
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    if (!posix_ensure_application())
+        return 0;
+    QWidget *owner_window = posix_window_of(owner);
+    QMessageBox box(icon_of(type), posix_from_local(caption ? caption : "Error"), posix_from_local(text),
+                    QMessageBox::Ok, owner_window);
+    box.setTextFormat(Qt::PlainText);  // a file name is never markup
+    if (owner_window)
+        box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    return IDOK;
+}
+
+BOOL GetOpenFileNameA(OPENFILENAMEA *record)
+{
+    if (!record || !record->lpstrFile || record->nMaxFile == 0 || !posix_ensure_application())
+        return FALSE;
+    QFileDialog box(posix_window_of(record->hwndOwner));
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    // Unless the record asks for an existing file, any name the user types is taken.
+    box.setFileMode(record->Flags & ofn_filemustexist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    box.setWindowTitle(record->lpstrTitle ? posix_from_local(record->lpstrTitle) : QStringLiteral("Open"));
+    const QStringList filters = name_filters(record->lpstrFilter);
+    if (!filters.isEmpty()) {
+        box.setNameFilters(filters);
+        const int index = record->nFilterIndex > 0 ? static_cast<int>(record->nFilterIndex) - 1 : 0;
+        box.selectNameFilter(filters.value(index, filters.first()));
+    }
+    if (record->lpstrInitialDir && *record->lpstrInitialDir)
+        box.setDirectory(posix_from_local(record->lpstrInitialDir));
+    // The proposed name is the text in the file buffer, within its size, shown whole in the
+    // name field as Win32's box shows it; a name with a folder opens the box in that folder.
+    const std::string proposed(record->lpstrFile, strnlen(record->lpstrFile, record->nMaxFile));
+    if (!proposed.empty()) {
+        const QString name = posix_from_local(proposed.c_str());
+        box.selectFile(name);
+        if (QLineEdit *name_field = box.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name_field->setText(name);
+    }
+
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return FALSE;
+    const std::string chosen = posix_to_local(box.selectedFiles().first());
+    if (chosen.empty() || chosen.size() + 1 > record->nMaxFile)
+        return FALSE;  // the buffer keeps its text: nothing cut is ever handed back
+    std::memcpy(record->lpstrFile, chosen.c_str(), chosen.size() + 1);
+    const size_t slash = chosen.rfind('/');
+    const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = chosen.rfind('.');
+    record->nFileOffset = static_cast<WORD>(name_at);
+    record->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot >= name_at ? dot + 1 : chosen.size());
+    return TRUE;
+}

@@ -1,0 +1,463 @@
+// Reads classic DIALOG templates out of resource-script text: a small tokenizer and a parser
+// for exactly the statements a dialog template is made of, with Win32's style names.
+#include "posix/resource_script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <map>
+
+extern const char posix_resource_script[];
+extern const unsigned long posix_resource_script_size;
+
+namespace {
+
+enum class token_kind { number, name, text, comma, bar, open_brace, close_brace, other, end };
+
+struct token {
+    token_kind kind = token_kind::end;
+    std::string text;       // a name, or a string's contents after escapes
+    unsigned long value = 0;  // a number's value
+    bool bad = false;       // an unterminated string or a number that does not read
+};
+
+// Splits script text into tokens, skipping comments and preprocessor lines (#include and the
+// like) just as the resource compiler's preprocessor would make them vanish.
+class tokenizer {
+public:
+    explicit tokenizer(const char *text) : p_(text) {}
+
+    std::vector<token> all()
+    {
+        std::vector<token> tokens;
+        for (;;) {
+            token t = next();
+            tokens.push_back(t);
+            if (t.kind == token_kind::end)
+                return tokens;
+        }
+    }
+
+private:
+    const char *p_;
+    bool at_line_start_ = true;
+
+    void skip_blanks_and_comments()
+    {
+        for (;;) {
+            if (*p_ == '\n') {
+                at_line_start_ = true;
+                ++p_;
+            } else if (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\f' || *p_ == '\v') {
+                ++p_;
+            } else if (p_[0] == '/' && p_[1] == '/') {
+                while (*p_ && *p_ != '\n')
+                    ++p_;
+            } else if (p_[0] == '/' && p_[1] == '*') {
+                p_ += 2;
+                while (*p_ && !(p_[0] == '*' && p_[1] == '/'))
+                    ++p_;
+                if (*p_)
+                    p_ += 2;
+            } else if (*p_ == '#' && at_line_start_) {
+                while (*p_ && *p_ != '\n')
+                    ++p_;
+            } else {
+                return;
+            }
+        }
+    }
+
+    token next()
+    {
+        skip_blanks_and_comments();
+        at_line_start_ = false;
+        token t;
+        const char c = *p_;
+        if (!c) {
+            t.kind = token_kind::end;
+        } else if (c == '"') {
+            read_text(t);
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            read_number(t);
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            t.kind = token_kind::name;
+            while (std::isalnum(static_cast<unsigned char>(*p_)) || *p_ == '_')
+                t.text += *p_++;
+        } else {
+            ++p_;
+            t.text = c;
+            t.kind = c == ',' ? token_kind::comma
+                   : c == '|' ? token_kind::bar
+                   : c == '{' ? token_kind::open_brace
+                   : c == '}' ? token_kind::close_brace
+                              : token_kind::other;
+        }
+        return t;
+    }
+
+    // A string: "" stands for one quote, and the C escapes that windres knows are honoured.
+    void read_text(token &t)
+    {
+        t.kind = token_kind::text;
+        ++p_;
+        for (;;) {
+            const char c = *p_;
+            if (!c || c == '\n') {
+                t.bad = true;
+                return;
+            }
+            ++p_;
+            if (c == '"') {
+                if (*p_ != '"')
+                    return;
+                t.text += '"';
+                ++p_;
+            } else if (c == '\\' && *p_) {
+                const char e = *p_++;
+                switch (e) {
+                case 'n': t.text += '\n'; break;
+                case 't': t.text += '\t'; break;
+                case 'r': t.text += '\r'; break;
+                case 'a': t.text += '\a'; break;
+                default: t.text += e; break;
+                }
+            } else {
+                t.text += c;
+            }
+        }
+    }
+
+    // Decimal or 0x hexadecimal, with the L and U suffixes resource scripts allow.
+    void read_number(token &t)
+    {
+        t.kind = token_kind::number;
+        const char *start = p_;
+        int base = 10;
+        if (p_[0] == '0' && (p_[1] == 'x' || p_[1] == 'X')) {
+            base = 16;
+            p_ += 2;
+        }
+        const char *digits = p_;
+        unsigned long value = 0;
+        for (;;) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(*p_)));
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (base == 16 && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else
+                break;
+            value = value * base + digit;
+            if (value > 0xffffffffUL)
+                t.bad = true;
+            ++p_;
+        }
+        if (p_ == digits)
+            t.bad = true;
+        while (*p_ == 'L' || *p_ == 'l' || *p_ == 'U' || *p_ == 'u')
+            ++p_;
+        if (std::isalnum(static_cast<unsigned char>(*p_)) || *p_ == '_')
+            t.bad = true;  // a word glued to the number, as in 12ab
+        while (std::isalnum(static_cast<unsigned char>(*p_)) || *p_ == '_')
+            ++p_;
+        t.text.assign(start, p_);
+        t.value = value;
+    }
+};
+
+const std::map<std::string, unsigned long> &style_names()
+{
+    static const std::map<std::string, unsigned long> names = {
+        // Window styles.
+        {"WS_OVERLAPPED", 0x00000000}, {"WS_TILED", 0x00000000}, {"WS_POPUP", 0x80000000},
+        {"WS_CHILD", 0x40000000}, {"WS_CHILDWINDOW", 0x40000000}, {"WS_MINIMIZE", 0x20000000},
+        {"WS_ICONIC", 0x20000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
+        {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000},
+        {"WS_MAXIMIZE", 0x01000000}, {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000},
+        {"WS_DLGFRAME", 0x00400000}, {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000},
+        {"WS_SYSMENU", 0x00080000}, {"WS_THICKFRAME", 0x00040000}, {"WS_SIZEBOX", 0x00040000},
+        {"WS_GROUP", 0x00020000}, {"WS_TABSTOP", 0x00010000}, {"WS_MINIMIZEBOX", 0x00020000},
+        {"WS_MAXIMIZEBOX", 0x00010000}, {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
+        {"WS_TILEDWINDOW", 0x00CF0000}, {"WS_POPUPWINDOW", 0x80880000},
+        // Dialog styles.
+        {"DS_ABSALIGN", 0x0001}, {"DS_SYSMODAL", 0x0002}, {"DS_3DLOOK", 0x0004},
+        {"DS_FIXEDSYS", 0x0008}, {"DS_NOFAILCREATE", 0x0010}, {"DS_LOCALEDIT", 0x0020},
+        {"DS_SETFONT", 0x0040}, {"DS_MODALFRAME", 0x0080}, {"DS_NOIDLEMSG", 0x0100},
+        {"DS_SETFOREGROUND", 0x0200}, {"DS_CONTROL", 0x0400}, {"DS_CENTER", 0x0800},
+        {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x0048},
+        // Static styles.
+        {"SS_LEFT", 0x0000}, {"SS_CENTER", 0x0001}, {"SS_RIGHT", 0x0002}, {"SS_ICON", 0x0003},
+        {"SS_BLACKRECT", 0x0004}, {"SS_GRAYRECT", 0x0005}, {"SS_WHITERECT", 0x0006},
+        {"SS_BLACKFRAME", 0x0007}, {"SS_GRAYFRAME", 0x0008}, {"SS_WHITEFRAME", 0x0009},
+        {"SS_USERITEM", 0x000A}, {"SS_SIMPLE", 0x000B}, {"SS_LEFTNOWORDWRAP", 0x000C},
+        {"SS_OWNERDRAW", 0x000D}, {"SS_BITMAP", 0x000E}, {"SS_ENHMETAFILE", 0x000F},
+        {"SS_ETCHEDHORZ", 0x0010}, {"SS_ETCHEDVERT", 0x0011}, {"SS_ETCHEDFRAME", 0x0012},
+        {"SS_TYPEMASK", 0x001F}, {"SS_NOPREFIX", 0x0080}, {"SS_NOTIFY", 0x0100},
+        {"SS_CENTERIMAGE", 0x0200}, {"SS_RIGHTJUST", 0x0400}, {"SS_REALSIZEIMAGE", 0x0800},
+        {"SS_SUNKEN", 0x1000}, {"SS_ENDELLIPSIS", 0x4000}, {"SS_PATHELLIPSIS", 0x8000},
+        {"SS_WORDELLIPSIS", 0xC000},
+        // Button styles.
+        {"BS_PUSHBUTTON", 0x0000}, {"BS_DEFPUSHBUTTON", 0x0001}, {"BS_CHECKBOX", 0x0002},
+        {"BS_AUTOCHECKBOX", 0x0003}, {"BS_RADIOBUTTON", 0x0004}, {"BS_3STATE", 0x0005},
+        {"BS_AUTO3STATE", 0x0006}, {"BS_GROUPBOX", 0x0007}, {"BS_USERBUTTON", 0x0008},
+        {"BS_AUTORADIOBUTTON", 0x0009}, {"BS_PUSHBOX", 0x000A}, {"BS_OWNERDRAW", 0x000B},
+        {"BS_TYPEMASK", 0x000F}, {"BS_LEFTTEXT", 0x0020}, {"BS_RIGHTBUTTON", 0x0020},
+        {"BS_TEXT", 0x0000}, {"BS_ICON", 0x0040}, {"BS_BITMAP", 0x0080}, {"BS_LEFT", 0x0100},
+        {"BS_RIGHT", 0x0200}, {"BS_CENTER", 0x0300}, {"BS_TOP", 0x0400}, {"BS_BOTTOM", 0x0800},
+        {"BS_VCENTER", 0x0C00}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000},
+        {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
+        // Edit styles.
+        {"ES_LEFT", 0x0000}, {"ES_CENTER", 0x0001}, {"ES_RIGHT", 0x0002},
+        {"ES_MULTILINE", 0x0004}, {"ES_UPPERCASE", 0x0008}, {"ES_LOWERCASE", 0x0010},
+        {"ES_PASSWORD", 0x0020}, {"ES_AUTOVSCROLL", 0x0040}, {"ES_AUTOHSCROLL", 0x0080},
+        {"ES_NOHIDESEL", 0x0100}, {"ES_OEMCONVERT", 0x0400}, {"ES_READONLY", 0x0800},
+        {"ES_WANTRETURN", 0x1000}, {"ES_NUMBER", 0x2000},
+    };
+    return names;
+}
+
+const unsigned long ws_child = 0x40000000, ws_visible = 0x10000000, ws_caption = 0x00C00000;
+const unsigned long ds_setfont = 0x0040;
+
+bool same_word(const std::string &a, const char *b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// Walks the tokens of one DIALOG statement. Every read_* returns false at the first token that
+// does not fit, which makes the whole template unreadable.
+class dialog_parser {
+public:
+    dialog_parser(const std::vector<token> &tokens, size_t at) : tokens_(tokens), at_(at) {}
+
+    bool read(posix_dialog_template &out)
+    {
+        out = posix_dialog_template();
+        // Optional memory flags between DIALOG and the frame, kept by old scripts.
+        while (peek().kind == token_kind::name && is_memory_flag(peek().text))
+            ++at_;
+        if (!read_int(out.x) || !comma() || !read_int(out.y) || !comma() || !read_int(out.cx) ||
+            !comma() || !read_int(out.cy))
+            return false;
+        bool has_style = false;
+        unsigned long style = 0;
+        for (;;) {
+            const token &t = peek();
+            if (t.kind == token_kind::open_brace || (t.kind == token_kind::name && same_word(t.text, "BEGIN"))) {
+                ++at_;
+                break;
+            }
+            if (t.kind != token_kind::name)
+                return false;
+            ++at_;
+            if (same_word(t.text, "STYLE")) {
+                if (!read_style(style))
+                    return false;
+                has_style = true;
+            } else if (same_word(t.text, "CAPTION")) {
+                if (!read_text(out.caption))
+                    return false;
+                style |= ws_caption;
+            } else if (same_word(t.text, "FONT")) {
+                if (!read_int(out.point_size) || !comma() || !read_text(out.font))
+                    return false;
+                style |= ds_setfont;
+            } else if (same_word(t.text, "EXSTYLE")) {
+                unsigned long ignored;
+                if (!read_style(ignored))
+                    return false;
+            } else if (same_word(t.text, "LANGUAGE")) {
+                int ignored;
+                if (!read_int(ignored) && !read_style_value(ignored))
+                    return false;
+                if (!comma() || (!read_int(ignored) && !read_style_value(ignored)))
+                    return false;
+            } else {
+                return false;  // MENU, CLASS and the rest are not used by our templates
+            }
+        }
+        // Without STYLE the resource compiler gives a popup with a border and a system menu.
+        out.style = (has_style ? 0 : 0x80880000UL) | style;
+        for (;;) {
+            const token &t = peek();
+            if (t.kind == token_kind::close_brace || (t.kind == token_kind::name && same_word(t.text, "END"))) {
+                ++at_;
+                return true;
+            }
+            if (t.kind != token_kind::name || !same_word(t.text, "CONTROL"))
+                return false;
+            ++at_;
+            posix_dialog_control control;
+            if (!read_control(control))
+                return false;
+            out.controls.push_back(control);
+        }
+    }
+
+private:
+    const std::vector<token> &tokens_;
+    size_t at_;
+
+    const token &peek() const { return tokens_[at_ < tokens_.size() ? at_ : tokens_.size() - 1]; }
+
+    static bool is_memory_flag(const std::string &word)
+    {
+        for (const char *flag : {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD", "LOADONCALL"})
+            if (same_word(word, flag))
+                return true;
+        return false;
+    }
+
+    bool comma()
+    {
+        if (peek().kind != token_kind::comma)
+            return false;
+        ++at_;
+        return true;
+    }
+
+    bool read_int(int &value)
+    {
+        bool negative = false;
+        size_t start = at_;
+        if (peek().kind == token_kind::other && peek().text == "-") {
+            negative = true;
+            ++at_;
+        }
+        const token &t = peek();
+        if (t.kind != token_kind::number || t.bad || t.value > 0x7fffffffUL) {
+            at_ = start;
+            return false;
+        }
+        ++at_;
+        value = negative ? -static_cast<int>(t.value) : static_cast<int>(t.value);
+        return true;
+    }
+
+    // A LANGUAGE argument given by name (LANG_NEUTRAL and the like): its value is not needed.
+    bool read_style_value(int &value)
+    {
+        if (peek().kind != token_kind::name)
+            return false;
+        ++at_;
+        value = 0;
+        return true;
+    }
+
+    bool read_text(std::string &text)
+    {
+        const token &t = peek();
+        if (t.kind != token_kind::text || t.bad)
+            return false;
+        ++at_;
+        text = t.text;
+        return true;
+    }
+
+    // Style names and numbers joined by |, where NOT name takes that flag away again.
+    bool read_style(unsigned long &style)
+    {
+        style = 0;
+        unsigned long removed = 0;
+        for (;;) {
+            bool negate = false;
+            if (peek().kind == token_kind::name && same_word(peek().text, "NOT")) {
+                negate = true;
+                ++at_;
+            }
+            const token &t = peek();
+            unsigned long value;
+            if (t.kind == token_kind::number && !t.bad) {
+                value = t.value;
+            } else if (t.kind == token_kind::name) {
+                auto found = style_names().find(t.text);
+                if (found == style_names().end())
+                    return false;
+                value = found->second;
+            } else {
+                return false;
+            }
+            ++at_;
+            if (negate)
+                removed |= value;
+            else
+                style |= value;
+            if (peek().kind != token_kind::bar)
+                break;
+            ++at_;
+        }
+        style &= ~removed;
+        return true;
+    }
+
+    bool read_control(posix_dialog_control &control)
+    {
+        if (!read_text(control.text) || !comma() || !read_int(control.id) || !comma())
+            return false;
+        const token &cls = peek();
+        if (cls.kind == token_kind::text && !cls.bad) {
+            control.class_name = cls.text;
+        } else if (cls.kind == token_kind::number && !cls.bad && cls.value <= 0xffff) {
+            control.class_ordinal = static_cast<int>(cls.value);
+        } else {
+            return false;
+        }
+        ++at_;
+        unsigned long style;
+        if (!comma() || !read_style(style) || !comma() || !read_int(control.x) || !comma() ||
+            !read_int(control.y) || !comma() || !read_int(control.cx) || !comma() ||
+            !read_int(control.cy))
+            return false;
+        // A resource compiler makes every CONTROL a visible child, whatever its style says.
+        control.style = style | ws_child | ws_visible;
+        if (peek().kind == token_kind::comma) {  // an extended style, not used here
+            ++at_;
+            unsigned long ignored;
+            if (!read_style(ignored))
+                return false;
+        }
+        return true;
+    }
+};
+
+std::string &replacement_script()
+{
+    static std::string text;
+    return text;
+}
+bool replaced = false;
+
+}  // namespace
+
+bool posix_parse_dialog(const char *script, int id, posix_dialog_template &out)
+{
+    if (!script)
+        return false;
+    const std::vector<token> tokens = tokenizer(script).all();
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        const token &number = tokens[i];
+        const token &keyword = tokens[i + 1];
+        if (number.kind != token_kind::number || number.bad || number.value != static_cast<unsigned long>(id))
+            continue;
+        if (keyword.kind != token_kind::name || !same_word(keyword.text, "DIALOG"))
+            continue;
+        if (i > 0 && tokens[i - 1].kind == token_kind::comma)
+            continue;  // a number inside another statement
+        return dialog_parser(tokens, i + 2).read(out);
+    }
+    return false;
+}
+
+const char *posix_resource_script_text()
+{
+    return replaced ? replacement_script().c_str() : posix_resource_script;
+}
+
+void posix_set_resource_script(const char *script)
+{
+    replaced = script != nullptr;
+    replacement_script() = script ? script : "";
+}

@@ -1,0 +1,221 @@
+// The test helpers for the Linux build: they drive our Qt layer as a user would, answer its
+// message boxes and open-file boxes, and hold the test program's main.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "posix/layer.h"
+#include "support.h"
+
+namespace support {
+
+namespace {
+
+bool capturing_boxes = false;
+HWND expected_box_owner = nullptr;
+std::vector<seen_box> captured_boxes;
+
+bool open_answer_pending = false;
+bool open_answer_cancels = false;
+std::string open_answer_path;
+std::string open_box_proposal;
+int open_box_count = 0;
+
+void answer_message_box(QMessageBox *box)
+{
+    seen_box seen;
+    seen.text = posix_to_local(box->text());
+    seen.caption = posix_to_local(box->windowTitle());
+    seen.information_icon = box->icon() == QMessageBox::Information;
+    seen.owned_by = box->parentWidget() == posix_window_of(expected_box_owner);
+    if (capturing_boxes)
+        captured_boxes.push_back(seen);
+    else
+        ADD_FAILURE() << "a message box opened while no test expected one: \"" << seen.caption
+                      << "\": \"" << seen.text << "\"";
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();
+}
+
+void answer_open_box_now(QFileDialog *box)
+{
+    ++open_box_count;
+    QLineEdit *name = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    open_box_proposal = name ? posix_to_local(name->text()) : std::string();
+    if (!open_answer_pending) {
+        ADD_FAILURE() << "an open-file box opened while no test expected one";
+        box->reject();
+        return;
+    }
+    open_answer_pending = false;
+    if (open_answer_cancels) {
+        box->reject();
+        return;
+    }
+    if (name)
+        name->setText(posix_from_local(open_answer_path.c_str()));
+    else
+        box->selectFile(posix_from_local(open_answer_path.c_str()));
+    QMetaObject::invokeMethod(box, "accept", Qt::DirectConnection);  // as the Open button does
+}
+
+// Watches for the modal box that is showing, and answers each one once.
+void watch_boxes()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal->property("answered_by_test").toBool())
+        return;
+    modal->setProperty("answered_by_test", true);
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        answer_message_box(box);
+    else if (auto *files = qobject_cast<QFileDialog *>(modal))
+        answer_open_box_now(files);
+}
+
+int qt_key_of(int virtual_key, bool shift, QString &text)
+{
+    switch (virtual_key) {
+    case VK_TAB: text = QStringLiteral("\t"); return shift ? Qt::Key_Backtab : Qt::Key_Tab;
+    case VK_RETURN: text = QStringLiteral("\r"); return Qt::Key_Return;
+    case VK_ESCAPE: text = QStringLiteral("\x1b"); return Qt::Key_Escape;
+    case VK_SPACE: text = QStringLiteral(" "); return Qt::Key_Space;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+HWND open_dialog(DLGPROC proc, LPARAM init)
+{
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, proc, init);
+    pump();
+    return dialog;
+}
+
+void pump()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The key goes to the focused widget as the window system would deliver it, so the layer's
+// own keyboard handling decides what it does.
+void press_key(HWND dialog, int virtual_key, bool shift)
+{
+    QString text;
+    const int key = qt_key_of(virtual_key, shift, text);
+    QWidget *target = QApplication::focusWidget();
+    QWidget *window = posix_widget_of(dialog);
+    if (!target || !window || target->window() != window)
+        target = window ? (window->focusWidget() ? window->focusWidget() : window) : nullptr;
+    if (!key || !target)
+        return;
+    const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QPointer<QWidget> guard(target);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    pump();
+    if (QApplication::focusWidget())
+        target = QApplication::focusWidget();
+    else if (!guard)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+    pump();
+}
+
+void close_window(HWND dialog)
+{
+    if (QWidget *window = posix_widget_of(dialog))
+        window->close();
+    pump();
+}
+
+int focused_id(HWND dialog)
+{
+    HWND focus = GetFocus();
+    QWidget *widget = posix_widget_of(focus);
+    if (!widget || widget->window() != posix_widget_of(dialog) || focus == dialog)
+        return 0;
+    return GetDlgCtrlID(focus);
+}
+
+void begin_boxes(HWND expected_owner)
+{
+    capturing_boxes = true;
+    expected_box_owner = expected_owner;
+    captured_boxes.clear();
+}
+
+std::vector<seen_box> end_boxes()
+{
+    capturing_boxes = false;
+    std::vector<seen_box> seen;
+    seen.swap(captured_boxes);
+    return seen;
+}
+
+void answer_open_box(const char *path)
+{
+    open_answer_pending = true;
+    open_answer_cancels = path == nullptr;
+    open_answer_path = path ? path : "";
+    open_box_proposal.clear();
+    open_box_count = 0;
+}
+
+std::string proposed_by_open_box()
+{
+    return open_box_proposal;
+}
+
+int open_boxes_seen()
+{
+    return open_box_count;
+}
+
+// The offscreen platform warns about window hints it cannot honour; that says nothing about a
+// test, so it is kept out of the output.
+void quiet_platform_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace support
+
+int main(int argc, char **argv)
+{
+    // Unbuffered, so that the output of commands the tests run interleaves with ours.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler(support::quiet_platform_warnings);
+    int qt_argc = 1;
+    char *qt_argv[] = {argv[0], nullptr};
+    QApplication application(qt_argc, qt_argv);
+    application.setQuitOnLastWindowClosed(false);
+    // Installed for the whole run, so that no box can ever wait for a user who is not there.
+    QTimer box_watch;
+    QObject::connect(&box_watch, &QTimer::timeout, &support::watch_boxes);
+    box_watch.start(10);
+    return RUN_ALL_TESTS();
+}
