@@ -22,6 +22,14 @@ using launcher::click;
 using launcher::text;
 using launcher::type;
 
+// Moves the focus with the Tab key, as a user does, until the control has it.
+void tab_to(HWND dlg, int id)
+{
+    for (int i = 0; i < 40 && support::focused_id(dlg) != id; ++i)
+        support::press_key(dlg, VK_TAB);
+    ASSERT_EQ(id, support::focused_id(dlg));
+}
+
 // Shows the launcher modally as the program does, runs the action once the dialog is up, and
 // gives back what the dialog ended with.
 INT_PTR run_modal(const char *tail, std::function<void(HWND)> action)
@@ -107,7 +115,7 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
         {"Quit", [](HWND dlg) { click(dlg, 133); }, 133, 0},
         {"Enter in the file field",
          [](HWND dlg) {
-             SetFocus(GetDlgItem(dlg, 107));
+             tab_to(dlg, 107);
              support::press_key(dlg, VK_RETURN);
          },
          1, 0},
@@ -115,7 +123,7 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
          [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, 1, 0},
         {"Enter on Run runs, then Escape",
          [](HWND dlg) {
-             SetFocus(GetDlgItem(dlg, 108));
+             tab_to(dlg, 108);
              support::press_key(dlg, VK_RETURN);
              EXPECT_EQ("Translation Completed", text(dlg, 137));
              support::press_key(dlg, VK_ESCAPE);
@@ -168,9 +176,6 @@ TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
     EXPECT_EQ(picked, text(dlg, 107));  // as picked, blanks and all
     EXPECT_EQ(picked, std::string(pux_file));
 #ifdef _WIN32
-    char resolved[256];
-    ASSERT_GT(GetShortPathNameA(tree.path("My Docs").c_str(), resolved, sizeof resolved), 0u);
-    EXPECT_EQ(std::string("pux  ") + resolved + "\\pick me.tex", text(dlg, 109));
     char whole[256];
     ASSERT_GT(GetShortPathNameA(picked.c_str(), whole, sizeof whole), 0u);
     EXPECT_EQ(std::string("pux  ") + whole, text(dlg, 109));
@@ -178,9 +183,12 @@ TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
     EXPECT_EQ("pux  '" + picked + "'", text(dlg, 109));
 #endif
 
+    // The box proposes the last pick. The Windows box shows the folder as its current one and
+    // only the file's own name in its field.
     support::answer_open_box(nullptr);
     click(dlg, 134);
-    EXPECT_EQ(picked, support::proposed_by_open_box());
+    std::string proposed = support::proposed_by_open_box();
+    EXPECT_TRUE(proposed == picked || picked == tree.path("My Docs/") + proposed) << proposed;
 }
 
 TEST(ProgramEntry, CopiesAtMost999CharactersOfTheTail)

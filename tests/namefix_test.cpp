@@ -126,8 +126,8 @@ TEST(Namefix, UnresolvableNamesGiveZeroAndKeepOnlyTheQuoteCut)
 TEST(Namefix, PathsThatWouldNotFitAreReportedNotCut)
 {
     temp_tree tree;
-    // A typed name of 240 characters that the current folder's path pushes past 255.
-    std::string typed = "x y/" + std::string(236, 'n');
+    // A typed name that the current folder's path pushes just past 255 characters.
+    std::string typed = "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n');
     fixed_name got = namefix(typed);
     EXPECT_EQ(PUX_NAME_TOO_LONG, got.result);
     EXPECT_EQ(typed, got.buffer);

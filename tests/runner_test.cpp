@@ -162,7 +162,8 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
         {std::string(256, 's'), "paper.tex", pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG)},
         {"", std::string(256, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
         {std::string(250, 's'), "paper.tex", pux_fault_message(PUX_FAULT_COMMAND_TOO_LONG)},
-        {"", "x y/" + std::string(240, 'n'), pux_fault_message(PUX_FAULT_PATH_TOO_LONG)},
+        // Resolved against the tree's path, it comes to 257 characters.
+        {"", "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n'), pux_fault_message(PUX_FAULT_PATH_TOO_LONG)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
