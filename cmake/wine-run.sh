@@ -3,8 +3,9 @@
 # and passes its exit status on.
 #
 # The prefix is made on first use. That must work unattended (CI runs as root with no standard
-# input), so the Mono and Gecko installers are switched off and the making is guarded by a lock
-# and a marker file: parallel runs wait for one another, and a half-made prefix is made again.
+# input), so the Mono and Gecko installers are switched off, and the set-up is guarded by a lock
+# and a marker file: parallel runs wait for one another, and a set-up cut short is done again.
+# The marker's name changes whenever the settings below do, so that older prefixes get them.
 set -e
 cache_home="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}"
 : "${WINEPREFIX:=$cache_home/pux-gui/wine}"
@@ -14,13 +15,12 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 # The programs are 32-bit, and the machine may have only the 32-bit Wine.
 export WINEARCH="${WINEARCH:-win32}"
 
-ready="$WINEPREFIX/.pux-prefix-ready"
+ready="$WINEPREFIX/.pux-prefix-ready-2"
 if [ ! -e "$ready" ]; then
-    mkdir -p "$(dirname "$WINEPREFIX")"
+    mkdir -p "$WINEPREFIX"
     (
         flock 9
         if [ ! -e "$ready" ]; then
-            rm -rf "$WINEPREFIX"
             wineboot -i </dev/null >/dev/null 2>&1 || true
             wineserver -w </dev/null >/dev/null 2>&1 || true
             if [ ! -e "$WINEPREFIX/system.reg" ]; then
@@ -28,12 +28,16 @@ if [ ! -e "$ready" ]; then
                 exit 1
             fi
             # No crash dialog: a crashing test program must fail, not wait for a click.
+            # Windows not handed to a window manager: under Xvfb there is none, and Wine would
+            # wait two seconds for one whenever a window is hidden or destroyed.
             wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+                </dev/null >/dev/null 2>&1 || true
+            wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
                 </dev/null >/dev/null 2>&1 || true
             wineserver -w </dev/null >/dev/null 2>&1 || true
             : > "$ready"
         fi
-    ) 9>"$WINEPREFIX.lock"
+    ) 9>"$WINEPREFIX/.pux-prefix.lock"
 fi
 # Wait for Wine's helper processes to end too, so that nothing of the run outlives it (nor the
 # X display it was given).

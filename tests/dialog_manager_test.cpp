@@ -1,0 +1,405 @@
+// The behaviour of the dialog manager on which the launcher relies, checked on template 100 with a
+// dialog procedure that only records its commands. Under Wine this is the real Win32 dialog
+// manager, and what it does here is what our Qt layer must do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform.h"
+#include "support.h"
+
+namespace {
+
+// One WM_COMMAND as the procedure got it: control ID and notification code.
+typedef std::pair<int, int> command;
+std::vector<command> commands;
+
+INT_PTR CALLBACK RecordingDlgProc(HWND, UINT message, WPARAM wparam, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message == WM_COMMAND) {
+        commands.push_back(command(LOWORD(wparam), HIWORD(wparam)));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+std::vector<command> clicks_only(const std::vector<command> &all)
+{
+    std::vector<command> clicks;
+    for (const command &c : all)
+        if (c.second == 0)
+            clicks.push_back(c);
+    return clicks;
+}
+
+const std::vector<std::vector<int>> radio_groups = {
+    {101, 102, 103, 104}, {120, 121, 122}, {124, 125, 126}, {128, 129, 130, 131}, {117, 118, 119}};
+const int check_boxes[] = {112, 113, 114, 138};
+
+// The tab stops in template order, as the template sets them.
+const std::vector<int> template_tab_order = {112, 113, 102, 103, 104, 121, 122, 125, 126, 129, 130,
+                                             131, 114, 138, 134, 106, 107, 115, 108, 117, 118, 119,
+                                             133};
+// Once one radio button of each group is checked, the group is entered at that button only.
+const std::vector<int> tab_order_after_defaults = {112, 113, 101, 120, 124, 128, 114, 138,
+                                                   134, 106, 107, 115, 108, 117, 133};
+
+class DialogManager : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        commands.clear();
+        dialog = support::open_dialog(RecordingDlgProc);
+        ASSERT_NE(dialog, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (dialog)
+            DestroyWindow(dialog);
+        support::pump();
+    }
+
+    // The radio buttons that the launcher's defaults check, one per group.
+    void check_first_of_each_group()
+    {
+        for (const std::vector<int> &group : radio_groups)
+            CheckRadioButton(dialog, group.front(), group.back(), group.front());
+    }
+
+    std::set<int> checked_ids()
+    {
+        std::set<int> checked;
+        for (int id = 101; id <= 140; ++id)
+            if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
+                checked.insert(id);
+        return checked;
+    }
+
+    std::string text_of(int id)
+    {
+        char text[256] = "";
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        return text;
+    }
+
+    void focus(int id) { SetFocus(GetDlgItem(dialog, id)); }
+
+    // Presses the key once for every entry and notes where the focus is before each press.
+    std::vector<int> walk(size_t steps, bool shift)
+    {
+        std::vector<int> seen;
+        for (size_t i = 0; i < steps; ++i) {
+            seen.push_back(support::focused_id(dialog));
+            support::press_key(dialog, VK_TAB, shift);
+        }
+        seen.push_back(support::focused_id(dialog));
+        return seen;
+    }
+
+    HWND dialog = nullptr;
+};
+
+// The order that Tab walks from the first entry all the way round to it again, and the one that
+// Shift+Tab walks back.
+std::vector<int> round_trip(std::vector<int> order, bool backwards)
+{
+    if (backwards)
+        std::reverse(order.begin() + 1, order.end());
+    order.push_back(order.front());
+    return order;
+}
+
+TEST_F(DialogManager, ClickOnARadioButtonChecksItAndClearsOnlyItsOwnGroup)
+{
+    for (const std::vector<int> &group : radio_groups) {
+        for (int clicked : group) {
+            SCOPED_TRACE("click on " + std::to_string(clicked));
+            // Every group holds a checked button other than the clicked one, and every check
+            // box is checked, so that a click that reaches too far shows.
+            std::set<int> expected;
+            for (const std::vector<int> &other : radio_groups) {
+                int checked = other.front();
+                if (&other == &group && clicked == checked)
+                    checked = other.back();
+                CheckRadioButton(dialog, other.front(), other.back(), checked);
+                if (&other != &group)
+                    expected.insert(checked);
+            }
+            for (int id : check_boxes) {
+                CheckDlgButton(dialog, id, BST_CHECKED);
+                expected.insert(id);
+            }
+            expected.insert(clicked);
+            commands.clear();
+
+            SendDlgItemMessageA(dialog, clicked, BM_CLICK, 0, 0);
+            support::pump();
+
+            EXPECT_EQ(checked_ids(), expected);
+            EXPECT_EQ(clicks_only(commands), std::vector<command>({command(clicked, BN_CLICKED)}));
+            // "Run", "Quit" and the status line share the group of the equation style buttons.
+            EXPECT_EQ(text_of(108), "Run");
+            EXPECT_EQ(text_of(133), "Quit");
+            EXPECT_EQ(text_of(137), "");
+        }
+    }
+}
+
+TEST_F(DialogManager, ClickOnACheckBoxTogglesItAlone)
+{
+    check_first_of_each_group();
+    const std::set<int> before = checked_ids();
+    SendDlgItemMessageA(dialog, 113, BM_CLICK, 0, 0);
+    support::pump();
+    std::set<int> expected = before;
+    expected.insert(113);
+    EXPECT_EQ(checked_ids(), expected);
+    SendDlgItemMessageA(dialog, 113, BM_CLICK, 0, 0);
+    support::pump();
+    EXPECT_EQ(checked_ids(), before);
+    EXPECT_EQ(clicks_only(commands),
+              std::vector<command>({command(113, BN_CLICKED), command(113, BN_CLICKED)}));
+}
+
+TEST_F(DialogManager, FocusStartsOnTheFirstTabStop)
+{
+    EXPECT_EQ(support::focused_id(dialog), 112);
+}
+
+TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
+{
+    EXPECT_EQ(walk(template_tab_order.size(), false), round_trip(template_tab_order, false));
+    EXPECT_EQ(walk(template_tab_order.size(), true), round_trip(template_tab_order, true));
+    // Passing through radio buttons checks none of them.
+    EXPECT_EQ(checked_ids(), std::set<int>());
+    EXPECT_EQ(clicks_only(commands), std::vector<command>());
+}
+
+TEST_F(DialogManager, TabEntersEachRadioGroupAtItsCheckedButton)
+{
+    check_first_of_each_group();
+    EXPECT_EQ(walk(tab_order_after_defaults.size(), false),
+              round_trip(tab_order_after_defaults, false));
+    EXPECT_EQ(walk(tab_order_after_defaults.size(), true),
+              round_trip(tab_order_after_defaults, true));
+
+    focus(112);
+    for (int i = 0; i < 4; ++i)
+        support::press_key(dialog, VK_TAB);
+    EXPECT_EQ(support::focused_id(dialog), 124);
+}
+
+TEST_F(DialogManager, TabStopFollowsTheCheckedRadioButton)
+{
+    check_first_of_each_group();
+    // A user's click moves the group's tab stop to the clicked button.
+    SendDlgItemMessageA(dialog, 103, BM_CLICK, 0, 0);
+    support::pump();
+    focus(113);
+    support::press_key(dialog, VK_TAB);
+    EXPECT_EQ(support::focused_id(dialog), 103);
+    support::press_key(dialog, VK_TAB);
+    EXPECT_EQ(support::focused_id(dialog), 120);
+
+    // Clearing the checked button by code leaves its group without a tab stop.
+    CheckDlgButton(dialog, 124, BST_UNCHECKED);
+    support::press_key(dialog, VK_TAB);
+    EXPECT_EQ(support::focused_id(dialog), 128);
+}
+
+TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
+{
+    check_first_of_each_group();
+    struct arrow_case {
+        int from;
+        int key;
+        int to;
+    };
+    const arrow_case cases[] = {
+        {101, VK_RIGHT, 102}, {102, VK_DOWN, 103}, {103, VK_LEFT, 102}, {102, VK_UP, 101},
+        // The arrows wrap round within the group.
+        {101, VK_UP, 104}, {104, VK_RIGHT, 101}, {124, VK_UP, 126}, {126, VK_DOWN, 124},
+        {120, VK_RIGHT, 121}, {128, VK_LEFT, 131}, {131, VK_LEFT, 130},
+        // The equation style buttons stand between "Run" and "Quit" in their group.
+        {117, VK_RIGHT, 118}, {118, VK_RIGHT, 119}, {119, VK_LEFT, 118},
+    };
+    for (const arrow_case &c : cases) {
+        SCOPED_TRACE("arrow from " + std::to_string(c.from) + " to " + std::to_string(c.to));
+        focus(c.from);
+        commands.clear();
+        support::press_key(dialog, c.key);
+        EXPECT_EQ(support::focused_id(dialog), c.to);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, c.to), (UINT)BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, c.from), (UINT)BST_UNCHECKED);
+        EXPECT_EQ(commands, std::vector<command>({command(c.to, BN_CLICKED)}));
+    }
+}
+
+TEST_F(DialogManager, SpaceClicksTheFocusedButton)
+{
+    check_first_of_each_group();
+    focus(113);
+    support::press_key(dialog, VK_SPACE);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 113), (UINT)BST_CHECKED);
+    focus(122);
+    support::press_key(dialog, VK_SPACE);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 122), (UINT)BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 120), (UINT)BST_UNCHECKED);
+    focus(138);
+    support::press_key(dialog, VK_TAB);  // to "Select..."
+    support::press_key(dialog, VK_SPACE);
+    EXPECT_EQ(clicks_only(commands),
+              std::vector<command>({command(113, BN_CLICKED), command(122, BN_CLICKED),
+                                    command(134, BN_CLICKED)}));
+}
+
+TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
+{
+    check_first_of_each_group();
+    struct enter_case {
+        int start;  // focus is put here, then Tab is pressed `tabs` times
+        int tabs;
+        int focused;
+        int sent;
+    };
+    const enter_case cases[] = {
+        {112, 0, 112, IDOK}, {107, 0, 107, IDOK}, {106, 0, 106, IDOK}, {120, 0, 120, IDOK},
+        {138, 1, 134, 134},  {107, 1, 115, 115},  {107, 2, 108, 108},  {117, 1, 133, 133},
+        {134, 1, 106, IDOK},  // a push button that lost the focus is no longer the one sent
+    };
+    for (const enter_case &c : cases) {
+        SCOPED_TRACE("Enter on " + std::to_string(c.focused));
+        focus(c.start);
+        for (int i = 0; i < c.tabs; ++i)
+            support::press_key(dialog, VK_TAB);
+        ASSERT_EQ(support::focused_id(dialog), c.focused);
+        const std::set<int> checked_before = checked_ids();
+        commands.clear();
+        support::press_key(dialog, VK_RETURN);
+        EXPECT_EQ(clicks_only(commands), std::vector<command>({command(c.sent, 0)}));
+        EXPECT_EQ(checked_ids(), checked_before);
+    }
+}
+
+TEST_F(DialogManager, EscapeAndClosingTheWindowSendCancel)
+{
+    focus(107);
+    commands.clear();
+    support::press_key(dialog, VK_ESCAPE);
+    EXPECT_EQ(clicks_only(commands), std::vector<command>({command(IDCANCEL, 0)}));
+    commands.clear();
+    support::close_window(dialog);
+    EXPECT_EQ(clicks_only(commands), std::vector<command>({command(IDCANCEL, 0)}));
+}
+
+TEST_F(DialogManager, EditFieldsNotifyWithNonzeroCodes)
+{
+    focus(138);
+    support::press_key(dialog, VK_TAB);  // "Select..."
+    commands.clear();
+    support::press_key(dialog, VK_TAB);  // into the switches field
+    EXPECT_EQ(commands, std::vector<command>({command(106, EN_SETFOCUS)}));
+
+    commands.clear();
+    support::press_key(dialog, VK_TAB);  // on to the file field
+    EXPECT_EQ(commands, std::vector<command>({command(106, EN_KILLFOCUS), command(107, EN_SETFOCUS)}));
+
+    commands.clear();
+    support::press_key(dialog, VK_SPACE);  // typed into the file field
+    EXPECT_EQ(text_of(107), " ");
+    EXPECT_EQ(commands, std::vector<command>({command(107, EN_UPDATE), command(107, EN_CHANGE)}));
+
+    // A text set by code notifies as well, and with the same nonzero codes.
+    commands.clear();
+    SetDlgItemTextA(dialog, 106, "-p");
+    EXPECT_EQ(commands, std::vector<command>({command(106, EN_UPDATE), command(106, EN_CHANGE)}));
+}
+
+TEST_F(DialogManager, StatesSetByCodeSendNoClick)
+{
+    CheckDlgButton(dialog, 112, BST_CHECKED);
+    CheckRadioButton(dialog, 101, 104, 103);
+    CheckRadioButton(dialog, 117, 119, 119);
+    SetDlgItemTextA(dialog, 113, "renamed check box");
+    SetDlgItemTextA(dialog, 125, "renamed radio button");
+    SetDlgItemTextA(dialog, 134, "renamed push button");
+    SetDlgItemTextA(dialog, 109, "pux  x.tex");
+    SetDlgItemTextA(dialog, 137, "Running ... ");
+    support::pump();
+    EXPECT_EQ(checked_ids(), std::set<int>({103, 112, 119}));
+    EXPECT_EQ(text_of(113), "renamed check box");
+    EXPECT_EQ(text_of(134), "renamed push button");
+    EXPECT_EQ(text_of(137), "Running ... ");
+    CheckDlgButton(dialog, 112, BST_UNCHECKED);
+    CheckRadioButton(dialog, 101, 104, 101);
+    support::pump();
+    EXPECT_EQ(checked_ids(), std::set<int>({101, 119}));
+    EXPECT_EQ(commands, std::vector<command>());
+}
+
+TEST_F(DialogManager, GetDlgItemTextCutsAtTheBufferAndReturnsTheCount)
+{
+    const size_t lengths[] = {0, 1, 254, 255, 256, 300, 999};
+    for (size_t length : lengths) {
+        SCOPED_TRACE("text of " + std::to_string(length) + " characters");
+        std::string typed;
+        for (size_t i = 0; i < length; ++i)
+            typed += static_cast<char>('a' + i % 26);
+        SetDlgItemTextA(dialog, 107, typed.c_str());
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 107, WM_GETTEXTLENGTH, 0, 0), (LRESULT)length);
+
+        char buffer[300];
+        std::fill(buffer, buffer + sizeof buffer, '#');
+        UINT count = GetDlgItemTextA(dialog, 107, buffer, 256);
+        const size_t kept = length < 255 ? length : 255;
+        EXPECT_EQ(count, (UINT)kept);
+        EXPECT_EQ(std::string(buffer), typed.substr(0, kept));
+        // Nothing is written past the buffer that was named.
+        EXPECT_EQ(std::string(buffer + 256, buffer + sizeof buffer), std::string(44, '#'));
+    }
+}
+
+TEST_F(DialogManager, IsDlgButtonCheckedIsZeroForEveryControlThatIsNoButtonWithACheck)
+{
+    SetDlgItemTextA(dialog, 107, "1");
+    SetDlgItemTextA(dialog, 137, "1");
+    const int not_checkable[] = {111, 136, 109, 137, 106, 107, 108, 115, 133, 134,
+                                 999};  // no such control
+    for (int id : not_checkable) {
+        SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
+        support::pump();
+        EXPECT_EQ(IsDlgButtonChecked(dialog, id), 0u) << "control " << id;
+    }
+}
+
+TEST_F(DialogManager, MessageBoxShowsTextCaptionAndInformationIconOverItsOwner)
+{
+    struct box_case {
+        HWND owner;
+        const char *text;
+    };
+    const box_case cases[] = {{dialog, "File not found"}, {nullptr, "Launcher failed!"}};
+    for (const box_case &c : cases) {
+        SCOPED_TRACE(c.text);
+        commands.clear();
+        support::begin_boxes(c.owner);
+        int answer = MessageBoxA(c.owner, c.text, "Error", MB_ICONINFORMATION);
+        std::vector<support::seen_box> boxes = support::end_boxes();
+        EXPECT_EQ(answer, IDOK);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].caption, "Error");
+        EXPECT_TRUE(boxes[0].information_icon);
+        EXPECT_TRUE(boxes[0].owned_by);
+        EXPECT_EQ(clicks_only(commands), std::vector<command>());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+// The launcher's resources as the program carries them: dialog template 100, field by field
+// against one table, and the icon. On Windows the template is read back from the module as the
+// dialog manager gets it; on Linux from our layer's reader of the embedded resource script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+#ifndef _WIN32
+#include "posix/resource_script.h"
+extern const char posix_resource_script[];
+#endif
+
+namespace {
+
+// Style bits, written out here so that the table states the values itself.
+constexpr unsigned long child_visible = 0x50000000;  // WS_CHILD | WS_VISIBLE
+constexpr unsigned long group = 0x00020000;          // WS_GROUP
+constexpr unsigned long tab_stop = 0x00010000;       // WS_TABSTOP
+constexpr unsigned long border = 0x00800000;         // WS_BORDER
+constexpr unsigned long label = 0x0;                 // SS_LEFT
+constexpr unsigned long label_no_wrap = 0xC;         // SS_LEFTNOWORDWRAP
+constexpr unsigned long sunken = 0x1000;             // SS_SUNKEN
+constexpr unsigned long check_box = 0x3;             // BS_AUTOCHECKBOX
+constexpr unsigned long radio = 0x9;                 // BS_AUTORADIOBUTTON
+constexpr unsigned long push = 0x0;                  // BS_PUSHBUTTON
+constexpr unsigned long edit = 0x0080;               // ES_LEFT | ES_AUTOHSCROLL
+
+constexpr int button_class = 0x80;
+constexpr int edit_class = 0x81;
+constexpr int static_class = 0x82;
+constexpr int named_class = 0;  // the class is given by its name
+
+// One control as the template stores it. The class is an ordinal, or named_class with a name.
+struct control_row {
+    int id;
+    int class_ordinal;
+    std::string class_name;
+    std::string text;
+    int x, y, cx, cy;
+    unsigned long style;
+};
+
+struct dialog_frame {
+    int x, y, cx, cy;
+    unsigned long style;
+    std::string caption;
+    int point_size;
+    std::string font;
+    std::vector<control_row> controls;
+};
+
+const control_row expected_controls[] = {
+    {111, named_class, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, child_visible | label_no_wrap | group},
+    {112, button_class, "", "use italic font for equations", 17, 19, 101, 10, child_visible | check_box | tab_stop},
+    {113, button_class, "", "built-up items in textstyle equations", 129, 19, 125, 10, child_visible | check_box | tab_stop},
+    {140, named_class, "Static", "Equation style:", 17, 30, 49, 11, child_visible | label_no_wrap | group},
+    {136, static_class, "", "HTML style and coding:", 11, 51, 222, 8, child_visible | label | group},
+    {116, named_class, "Static", "Headers:", 20, 65, 30, 9, child_visible | label_no_wrap | group},
+    {101, button_class, "", "Default", 54, 64, 41, 10, child_visible | radio | group},
+    {102, button_class, "", "No title", 101, 64, 44, 10, child_visible | radio | tab_stop},
+    {103, button_class, "", "title+head/body", 151, 64, 63, 10, child_visible | radio | tab_stop},
+    {104, button_class, "", "XHTML", 219, 64, 39, 10, child_visible | radio | tab_stop},
+    {123, static_class, "", "Encoding:", 20, 76, 34, 9, child_visible | label | group},
+    {120, button_class, "", "Latin-1", 61, 76, 41, 10, child_visible | radio | group},
+    {121, button_class, "", "Unicode Private", 103, 76, 68, 10, child_visible | radio | tab_stop},
+    {122, button_class, "", "Unicode 3.2", 171, 76, 63, 10, child_visible | radio | tab_stop},
+    {127, static_class, "", "Title:", 20, 87, 34, 9, child_visible | label | group},
+    {124, button_class, "", "Raw Tex", 61, 87, 41, 10, child_visible | radio | group},
+    {125, button_class, "", "expand macros", 104, 87, 68, 10, child_visible | radio | tab_stop},
+    {126, button_class, "", "expand equations", 170, 87, 73, 10, child_visible | radio | tab_stop},
+    {132, static_class, "", "Figures:", 11, 108, 30, 12, child_visible | label | group},
+    {128, button_class, "", "Link", 41, 108, 34, 10, child_visible | radio | group},
+    {129, button_class, "", "Convert/Link", 82, 108, 57, 10, child_visible | radio | tab_stop},
+    {130, button_class, "", "Convert/Inline", 139, 108, 63, 10, child_visible | radio | tab_stop},
+    {131, button_class, "", "Inline icon", 203, 108, 48, 10, child_visible | radio | tab_stop},
+    {139, static_class, "", "HTML Pages:", 11, 126, 45, 10, child_visible | label | group},
+    {114, button_class, "", "Splittable HTML file", 62, 126, 74, 10, child_visible | check_box | tab_stop},
+    {138, button_class, "", "Split it here", 140, 126, 72, 10, child_visible | check_box | tab_stop},
+    {135, named_class, "Static", "TeX File:", 11, 145, 29, 10, child_visible | label_no_wrap | group},
+    {134, button_class, "", "Select...", 220, 143, 40, 14, child_visible | push | tab_stop},
+    {105, named_class, "Static", "Additional switches:", 21, 163, 67, 12, child_visible | label_no_wrap | group},
+    {106, edit_class, "", "", 85, 161, 140, 12, child_visible | edit | border | tab_stop},
+    {107, edit_class, "", "", 40, 144, 180, 12, child_visible | edit | border | tab_stop},
+    {115, button_class, "", "Defaults", 38, 217, 40, 14, child_visible | push | group | tab_stop},
+    {110, named_class, "Static", "Command Line:", 18, 187, 60, 10, child_visible | label_no_wrap | group},
+    {109, named_class, "Static", "pux", 17, 198, 242, 12, child_visible | label_no_wrap | group | border},
+    {108, button_class, "", "Run", 209, 185, 40, 14, child_visible | push | group | tab_stop},
+    {117, button_class, "", "compress vertically", 65, 30, 73, 10, child_visible | radio | tab_stop},
+    {118, button_class, "", "inline overaccents", 143, 30, 74, 10, child_visible | radio | tab_stop},
+    {119, button_class, "", "both", 219, 30, 39, 10, child_visible | radio | tab_stop},
+    {133, button_class, "", "Quit", 195, 217, 40, 14, child_visible | push | tab_stop},
+    {137, static_class, "", "", 97, 220, 84, 9, child_visible | label | sunken},
+};
+
+// WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+constexpr unsigned long expected_dialog_style = 0x80000000 | 0x10000000 | 0x00C00000 | 0x00080000 | 0x80 | 0x40;
+
+std::string source_path(const std::string &relative)
+{
+    std::string path = std::string(PUX_SOURCE_DIR) + "/" + relative;
+#ifdef _WIN32
+    // Under Wine the build machine's files are on drive Z:.
+    if (!path.empty() && path[0] == '/') {
+        for (char &c : path)
+            if (c == '/')
+                c = '\\';
+        path = "Z:" + path;
+    }
+#endif
+    return path;
+}
+
+std::vector<unsigned char> read_file(const std::string &path)
+{
+    std::vector<unsigned char> bytes;
+    if (FILE *file = std::fopen(path.c_str(), "rb")) {
+        unsigned char block[4096];
+        size_t got;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+            bytes.insert(bytes.end(), block, block + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+unsigned word_at(const std::vector<unsigned char> &bytes, size_t at)
+{
+    return at + 2 <= bytes.size() ? bytes[at] | bytes[at + 1] << 8 : 0xFFFFFFFF;
+}
+
+unsigned long dword_at(const std::vector<unsigned char> &bytes, size_t at)
+{
+    return static_cast<unsigned long>(word_at(bytes, at)) | static_cast<unsigned long>(word_at(bytes, at + 2)) << 16;
+}
+
+#ifdef _WIN32
+
+// A reader of the classic binary template that the dialog manager gets from the module.
+class template_reader {
+public:
+    explicit template_reader(const std::vector<unsigned char> &bytes) : bytes(bytes) {}
+
+    bool past_end() const { return at > bytes.size(); }
+    unsigned word() { unsigned w = word_at(bytes, at); at += 2; return w; }
+    int short_value() { return static_cast<int16_t>(word()); }
+    unsigned long dword() { unsigned long d = dword_at(bytes, at); at += 4; return d; }
+    void align_to_dword() { at = (at + 3) & ~static_cast<size_t>(3); }
+
+    std::string text()
+    {
+        std::string narrow;
+        for (unsigned c = word(); c != 0 && !past_end(); c = word())
+            narrow += c < 0x80 ? static_cast<char>(c) : '?';
+        return narrow;
+    }
+
+    // A class, menu or text field: 0xFFFF and an ordinal, or a text. Texts give ordinal -1.
+    int ordinal_or_text(std::string &name)
+    {
+        if (word_at(bytes, at) == 0xFFFF) {
+            at += 2;
+            return static_cast<int>(word());
+        }
+        name = text();
+        return -1;
+    }
+
+private:
+    const std::vector<unsigned char> &bytes;
+    size_t at = 0;
+};
+
+std::vector<unsigned char> module_resource(LPCSTR type, int id)
+{
+    HRSRC found = FindResourceA(NULL, MAKEINTRESOURCEA(id), type);
+    if (!found)
+        return {};
+    const unsigned char *data = static_cast<const unsigned char *>(LockResource(LoadResource(NULL, found)));
+    return std::vector<unsigned char>(data, data + SizeofResource(NULL, found));
+}
+
+// Reads the template back, and checks on the way the parts that the common table has no column
+// for: no extended styles, no menu, the default class, no creation data.
+bool read_dialog(dialog_frame &frame)
+{
+    std::vector<unsigned char> bytes = module_resource(MAKEINTRESOURCEA(5), 100);  // RT_DIALOG
+    if (bytes.empty())
+        return false;
+    template_reader in(bytes);
+    frame.style = in.dword();
+    EXPECT_EQ(in.dword(), 0ul) << "extended style of the dialog";
+    unsigned count = in.word();
+    frame.x = in.short_value();
+    frame.y = in.short_value();
+    frame.cx = in.short_value();
+    frame.cy = in.short_value();
+    std::string menu = "?", window_class = "?";
+    EXPECT_EQ(in.ordinal_or_text(menu), -1);
+    EXPECT_EQ(menu, "") << "the dialog has no menu";
+    EXPECT_EQ(in.ordinal_or_text(window_class), -1);
+    EXPECT_EQ(window_class, "") << "the dialog has the default class";
+    frame.caption = in.text();
+    frame.point_size = static_cast<int>(in.word());
+    frame.font = in.text();
+    for (unsigned i = 0; i < count && !in.past_end(); ++i) {
+        control_row row;
+        in.align_to_dword();
+        row.style = in.dword();
+        EXPECT_EQ(in.dword(), 0ul) << "extended style of control " << i + 1;
+        row.x = in.short_value();
+        row.y = in.short_value();
+        row.cx = in.short_value();
+        row.cy = in.short_value();
+        row.id = static_cast<int>(in.word());
+        row.class_ordinal = in.ordinal_or_text(row.class_name);
+        if (row.class_ordinal < 0)
+            row.class_ordinal = named_class;
+        std::string text;
+        EXPECT_EQ(in.ordinal_or_text(text), -1) << "text of control " << row.id;
+        row.text = text;
+        EXPECT_EQ(in.word(), 0u) << "creation data of control " << row.id;
+        frame.controls.push_back(row);
+    }
+    return !in.past_end();
+}
+
+#else
+
+bool read_dialog(dialog_frame &frame)
+{
+    posix_dialog_template parsed;
+    if (!posix_parse_dialog(posix_resource_script, 100, parsed))
+        return false;
+    frame.x = parsed.x;
+    frame.y = parsed.y;
+    frame.cx = parsed.cx;
+    frame.cy = parsed.cy;
+    frame.style = parsed.style;
+    frame.caption = parsed.caption;
+    frame.point_size = parsed.point_size;
+    frame.font = parsed.font;
+    for (const posix_dialog_control &c : parsed.controls) {
+        control_row row = {c.id, c.class_ordinal, c.class_name, c.text, c.x, c.y, c.cx, c.cy, c.style};
+        if (!c.class_name.empty())
+            row.class_ordinal = named_class;
+        frame.controls.push_back(row);
+    }
+    return true;
+}
+
+#endif
+
+TEST(Resources, DialogTemplateHasTheLauncherFrame)
+{
+    dialog_frame frame;
+    ASSERT_TRUE(read_dialog(frame));
+    EXPECT_EQ(frame.x, 47);
+    EXPECT_EQ(frame.y, 6);
+    EXPECT_EQ(frame.cx, 271);
+    EXPECT_EQ(frame.cy, 241);
+    EXPECT_EQ(frame.style, expected_dialog_style);
+    EXPECT_EQ(frame.caption, "PuX launcher");
+    EXPECT_EQ(frame.point_size, 8);
+    EXPECT_EQ(frame.font, "Helv");
+}
+
+TEST(Resources, DialogTemplateHoldsEveryControlInOrder)
+{
+    dialog_frame frame;
+    ASSERT_TRUE(read_dialog(frame));
+    const size_t expected_count = sizeof expected_controls / sizeof expected_controls[0];
+    ASSERT_EQ(frame.controls.size(), expected_count);
+    for (size_t i = 0; i < expected_count; ++i) {
+        const control_row &want = expected_controls[i];
+        const control_row &got = frame.controls[i];
+        SCOPED_TRACE("control #" + std::to_string(i + 1) + ", ID " + std::to_string(want.id));
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(got.class_ordinal, want.class_ordinal);
+        EXPECT_EQ(got.class_name, want.class_name);  // exactly "Static", in that spelling
+        EXPECT_EQ(got.text, want.text);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.cx, want.cx);
+        EXPECT_EQ(got.cy, want.cy);
+        EXPECT_EQ(got.style, want.style) << std::hex << "got 0x" << got.style << ", want 0x" << want.style;
+    }
+}
+
+// The icon directory and the one image's header, as the .ico file and the module's icon group
+// both describe them.
+constexpr unsigned icon_image_bytes = 3584;
+constexpr size_t icon_directory_bytes = 6 + 16;
+
+void expect_icon_image_header(const std::vector<unsigned char> &bytes, size_t at)
+{
+    EXPECT_EQ(dword_at(bytes, at), 40ul) << "header size";
+    EXPECT_EQ(dword_at(bytes, at + 4), 46ul) << "width";
+    EXPECT_EQ(dword_at(bytes, at + 8), 90ul) << "height of image and mask";
+    EXPECT_EQ(word_at(bytes, at + 12), 1u) << "planes";
+    EXPECT_EQ(word_at(bytes, at + 14), 8u) << "bits per pixel";
+    EXPECT_EQ(dword_at(bytes, at + 16), 0ul) << "compression (BI_RGB)";
+    EXPECT_EQ(dword_at(bytes, at + 20), 2520ul) << "image size";
+    EXPECT_EQ(dword_at(bytes, at + 32), 256ul) << "palette colours used";
+}
+
+TEST(Resources, IconFileHoldsOneImageOf46By45At8Bits)
+{
+    std::vector<unsigned char> ico = read_file(source_path("resources/pux-gui.ico"));
+    ASSERT_EQ(ico.size(), icon_directory_bytes + icon_image_bytes);
+    EXPECT_EQ(word_at(ico, 0), 0u) << "reserved";
+    EXPECT_EQ(word_at(ico, 2), 1u) << "type: icon";
+    EXPECT_EQ(word_at(ico, 4), 1u) << "image count";
+    EXPECT_EQ(ico[6], 46) << "width";
+    EXPECT_EQ(ico[7], 45) << "height";
+    EXPECT_EQ(ico[8], 0) << "colour count";
+    EXPECT_EQ(word_at(ico, 10), 1u) << "planes";
+    EXPECT_EQ(word_at(ico, 12), 0u) << "bit count";
+    EXPECT_EQ(dword_at(ico, 14), (unsigned long)icon_image_bytes) << "image bytes";
+    EXPECT_EQ(dword_at(ico, 18), (unsigned long)icon_directory_bytes) << "image offset";
+    expect_icon_image_header(ico, icon_directory_bytes);
+}
+
+#ifdef _WIN32
+TEST(Resources, ModuleCarriesIconGroupOneWithImageOne)
+{
+    std::vector<unsigned char> group = module_resource(MAKEINTRESOURCEA(14), 1);  // RT_GROUP_ICON
+    ASSERT_EQ(group.size(), 6u + 14u);
+    EXPECT_EQ(word_at(group, 2), 1u) << "type: icon";
+    EXPECT_EQ(word_at(group, 4), 1u) << "image count";
+    EXPECT_EQ(group[6], 46) << "width";
+    EXPECT_EQ(group[7], 45) << "height";
+    EXPECT_EQ(group[8], 0) << "colour count";
+    EXPECT_EQ(word_at(group, 10), 1u) << "planes";
+    EXPECT_EQ(word_at(group, 12), 0u) << "bit count";
+    EXPECT_EQ(dword_at(group, 14), (unsigned long)icon_image_bytes) << "image bytes";
+    EXPECT_EQ(word_at(group, 18), 1u) << "image ID";
+
+    std::vector<unsigned char> image = module_resource(MAKEINTRESOURCEA(3), 1);  // RT_ICON
+    ASSERT_EQ(image.size(), (size_t)icon_image_bytes);
+    expect_icon_image_header(image, 0);
+    // The image is the one of the icon file, byte for byte.
+    std::vector<unsigned char> ico = read_file(source_path("resources/pux-gui.ico"));
+    ASSERT_EQ(ico.size(), icon_directory_bytes + icon_image_bytes);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), ico.begin() + icon_directory_bytes));
+}
+#endif
+
+}  // namespace
