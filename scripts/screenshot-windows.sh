@@ -1,0 +1,55 @@
+#!/bin/sh
+# Takes a screenshot of the Windows launcher as Wine shows it on a virtual X display, for
+# looking at the layout: scripts/screenshot-windows.sh [OUT.png] [BUILD_DIR] [FILE.tex]
+# BUILD_DIR is the Windows build (default build/windows, the preset's); the optional FILE.tex is
+# handed to the launcher as its command line.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+out=$(realpath -m "${1:-pux-gui-windows.png}")
+build=$(realpath -m "${2:-$here/../build/windows}")
+exe="$build/pux-gui.exe"
+[ -e "$exe" ] || { echo "screenshot-windows.sh: no $exe; build the windows preset first" >&2; exit 1; }
+
+# Everything below needs an X display of its own.
+if [ -z "$PUX_SCREENSHOT_DISPLAY" ]; then
+    PUX_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$out" "$build" "$3"
+fi
+
+runner="$here/../cmake/wine-run.sh"
+# Its own process group, so that what is left of it can be ended as one, and only it.
+if [ -n "$3" ]; then
+    setsid "$runner" "$exe" "$3" </dev/null >/dev/null 2>&1 &
+else
+    setsid "$runner" "$exe" </dev/null >/dev/null 2>&1 &
+fi
+launcher=$!
+
+window=$(timeout 120 xdotool search --sync --name "^PuX launcher$" | head -n 1)
+if [ -z "$window" ]; then
+    echo "screenshot-windows.sh: the launcher's window did not appear" >&2
+    kill -- -"$launcher" 2>/dev/null || true
+    exit 1
+fi
+
+# The window is up once two captures in a row are the same picture.
+previous=$(mktemp --suffix=.png)
+import -window root "$previous"
+for attempt in $(seq 20); do
+    sleep 0.25
+    import -window root "$out"
+    if [ "$(compare -metric AE "$previous" "$out" null: 2>&1)" = "0" ]; then
+        break
+    fi
+    cp "$out" "$previous"
+done
+rm -f "$previous"
+
+# Close it as a user does (Escape ends the dialog), then make sure nothing of it is left.
+xdotool key Escape 2>/dev/null || true
+for attempt in $(seq 40); do
+    kill -0 "$launcher" 2>/dev/null || break
+    sleep 0.25
+done
+kill -- -"$launcher" 2>/dev/null || true
+wait "$launcher" 2>/dev/null || true
+echo "$out"
