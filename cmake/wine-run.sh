@@ -39,6 +39,9 @@ if [ ! -e "$ready" ]; then
         fi
     ) 9>"$WINEPREFIX/.pux-prefix.lock"
 fi
+if [ -z "$DISPLAY" ]; then
+    echo "wine-run.sh: no X display, so no window can open; run under xvfb-run -a" >&2
+fi
 # Wait for Wine's helper processes to end too, so that nothing of the run outlives it (nor the
 # X display it was given).
 status=0

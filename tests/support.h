@@ -39,6 +39,7 @@ std::vector<seen_box> end_boxes();
 
 // The open-file box: the next one that opens is answered with this path, or cancelled when
 // the path is null. What it proposed (its file-name text when it opened) is kept.
+// answer_open_box starts the count of open_boxes_seen afresh.
 void answer_open_box(const char *path);
 std::string proposed_by_open_box();
 int open_boxes_seen();
