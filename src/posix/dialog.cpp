@@ -225,8 +225,9 @@ void move_to_tab_stop(dialog_record *d, bool forward)
     }
 }
 
-// Arrow keys: the next (previous) control of the focused control's group, wrapping within
-// the group. Reaching an automatic radio button checks it, as the user's click would.
+// Arrow keys: the next (previous) visible, enabled control of the focused control's group,
+// wrapping within the group. Reaching an automatic radio button checks it, as the user's click
+// would; any other control just takes the focus.
 void move_in_group(dialog_record *d, control_record *from, bool forward)
 {
     if (!from)
@@ -238,8 +239,8 @@ void move_in_group(dialog_record *d, control_record *from, bool forward)
     for (size_t step = 1; step < size; ++step) {
         const size_t i = first + (forward ? (at - first + step) % size : (at - first + size - step) % size);
         control_record *c = d->controls[i].get();
-        if (c->kind == control_kind::label || !can_take_focus(c))
-            continue;
+        if (!can_take_focus(c))
+            continue;  // labels count: Win32 moves the focus onto them too
         if (c->kind == control_kind::radio_button && c->automatic) {
             focus_control(c, Qt::OtherFocusReason);
             check_radio_in_group(c);
@@ -449,12 +450,14 @@ QWidget *make_control_widget(control_record &c, const posix_dialog_control &t, Q
         c.text = t.text;
         label->setWordWrap(type != ss_leftnowordwrap && type != ss_simple && type <= ss_right);
         label->setAlignment((type == ss_center ? Qt::AlignHCenter : type == ss_right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        if (style & ss_sunken) {
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (style & (ss_sunken | ws_border)) {
+            label->setFrameStyle(style & ss_sunken ? QFrame::Panel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
             label->setLineWidth(1);
-        } else if (style & ws_border) {
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            label->setLineWidth(1);
+            // Qt indents a framed label's text by half an x from each aligned edge, which
+            // pushes one line of text out of a frame as low as Win32's: indent from the left
+            // only, by aligning to the left and the vertical centre.
+            label->setIndent(2);
+            label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         }
         label->setFocusPolicy(Qt::NoFocus);
         c.kind = control_kind::label;
@@ -544,6 +547,10 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
         c->widget->setVisible(ct.style & ws_visible);
         d->controls.push_back(std::move(c));
     }
+    // Win32 stacks a dialog's controls with the first of the template on top; where two
+    // touch, the earlier one is drawn over the later one.
+    for (size_t i = d->controls.size(); i-- > 0;)
+        d->controls[i]->widget->raise();
     live_dialogs.insert(d);
     handle_by_widget[window] = handle_of(d);
     for (auto &c : d->controls) {

@@ -357,10 +357,11 @@ private:
         return true;
     }
 
-    // Style names and numbers joined by |, where NOT name takes that flag away again.
-    bool read_style(unsigned long &style)
+    // Style names and numbers joined by |, where NOT name takes that flag away again, also
+    // from the flags that the statement gives by default.
+    bool read_style(unsigned long &style, unsigned long defaults = 0)
     {
-        style = 0;
+        style = defaults;
         unsigned long removed = 0;
         for (;;) {
             bool negate = false;
@@ -406,13 +407,11 @@ private:
             return false;
         }
         ++at_;
-        unsigned long style;
-        if (!comma() || !read_style(style) || !comma() || !read_int(control.x) || !comma() ||
-            !read_int(control.y) || !comma() || !read_int(control.cx) || !comma() ||
-            !read_int(control.cy))
+        // A resource compiler makes every CONTROL a visible child unless its style says NOT.
+        if (!comma() || !read_style(control.style, ws_child | ws_visible) || !comma() ||
+            !read_int(control.x) || !comma() || !read_int(control.y) || !comma() ||
+            !read_int(control.cx) || !comma() || !read_int(control.cy))
             return false;
-        // A resource compiler makes every CONTROL a visible child, whatever its style says.
-        control.style = style | ws_child | ws_visible;
         if (peek().kind == token_kind::comma) {  // an extended style, not used here
             ++at_;
             unsigned long ignored;

@@ -1,0 +1,366 @@
+// Tests of what only the Linux layer has: its resource-script reader, its answers to a broken
+// script, UTF-8 texts, the modal loop over Qt, the open-file box and the start-up.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+
+#include "posix/layer.h"
+#include "posix/resource_script.h"
+#include "support.h"
+
+extern const char posix_resource_script[];
+
+namespace {
+
+const unsigned long ws_child_visible = 0x50000000;
+
+int procedure_calls = 0;
+
+INT_PTR CALLBACK CountingDlgProc(HWND, UINT, WPARAM, LPARAM)
+{
+    ++procedure_calls;
+    return TRUE;
+}
+
+// The embedded script with its first occurrence of `from` replaced by `to`.
+std::string script_with(const std::string &from, const std::string &to)
+{
+    std::string script = posix_resource_script;
+    const size_t at = script.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        script.replace(at, from.size(), to);
+    return script;
+}
+
+class BrokenScript : public testing::Test {
+protected:
+    void TearDown() override { posix_set_resource_script(nullptr); }
+};
+
+TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
+{
+    const std::string full = posix_resource_script;
+    const size_t control_at = full.find("CONTROL \"Run\"");
+    ASSERT_NE(control_at, std::string::npos);
+    struct broken_case {
+        const char *what;
+        std::string script;
+    };
+    const broken_case cases[] = {
+        {"empty", ""},
+        {"cut inside the control list", full.substr(0, control_at + 20)},
+        {"cut before END", full.substr(0, full.rfind("END"))},
+        {"template 100 missing", script_with("100 DIALOG", "101 DIALOG")},
+        {"extended form only", script_with("100 DIALOG ", "100 DIALOGEX ")},
+        {"number with letters", script_with("47, 6, 271, 241", "47, 6, 27x1, 241")},
+        {"number far too big", script_with("47, 6, 271, 241", "47, 6, 99999999999, 241")},
+        {"frame short of a number", script_with("47, 6, 271, 241", "47, 6, 271")},
+        {"unknown style name", script_with("BS_AUTOCHECKBOX | WS_TABSTOP, 17", "BS_AUTOCHECKBOX | WS_TAPSTOP, 17")},
+        {"unterminated text", script_with("\"Quit\", 133", "\"Quit, 133")},
+        {"control without its height", script_with("195, 217, 40, 14", "195, 217, 40")},
+        {"class that is neither name nor number", script_with("\"Headers:\", 116, \"Static\"", "\"Headers:\", 116, Static")},
+        {"garbage in a control", script_with("CONTROL \"Link\"", "CONTROL $%! \"Link\"")},
+    };
+    const int windows_before = QApplication::topLevelWidgets().size();
+    for (const broken_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        posix_dialog_template parsed;
+        EXPECT_FALSE(posix_parse_dialog(c.script.c_str(), 100, parsed));
+        posix_set_resource_script(c.script.c_str());
+        procedure_calls = 0;
+        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, CountingDlgProc, 0), -1);
+        EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, CountingDlgProc, 0), nullptr);
+        EXPECT_EQ(procedure_calls, 0);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+    }
+}
+
+TEST_F(BrokenScript, ANamedTemplateOrNullNameIsNotFound)
+{
+    procedure_calls = 0;
+    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), "PUXDIALOG", 0, CountingDlgProc, 0), -1);
+    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), nullptr, 0, CountingDlgProc, 0), -1);
+    EXPECT_EQ(procedure_calls, 0);
+}
+
+TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
+{
+    posix_dialog_template t;
+    ASSERT_TRUE(posix_parse_dialog(posix_resource_script, 100, t));
+    EXPECT_EQ(t.x, 47);
+    EXPECT_EQ(t.y, 6);
+    EXPECT_EQ(t.cx, 271);
+    EXPECT_EQ(t.cy, 241);
+    // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+    EXPECT_EQ(t.style, 0x90C800C0UL);
+    EXPECT_EQ(t.caption, "PuX launcher");
+    EXPECT_EQ(t.point_size, 8);
+    EXPECT_EQ(t.font, "Helv");
+    ASSERT_EQ(t.controls.size(), 40u);
+
+    struct spot {
+        size_t index;
+        int id, class_ordinal;
+        const char *class_name, *text;
+        int x, y, cx, cy;
+        unsigned long style;
+    };
+    const spot spots[] = {
+        // SS_LEFTNOWORDWRAP | WS_GROUP, the class named by text
+        {0, 111, 0, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, 0x0002000C},
+        // BS_AUTORADIOBUTTON | WS_GROUP, without a tab stop
+        {6, 101, 0x80, "", "Default", 54, 64, 41, 10, 0x00020009},
+        // ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, empty text
+        {29, 106, 0x81, "", "", 85, 161, 140, 12, 0x00810080},
+        // SS_LEFTNOWORDWRAP | WS_GROUP | WS_BORDER
+        {33, 109, 0, "Static", "pux", 17, 198, 242, 12, 0x0082000C},
+        // BS_PUSHBUTTON | WS_TABSTOP
+        {38, 133, 0x80, "", "Quit", 195, 217, 40, 14, 0x00010000},
+        // SS_LEFT | SS_SUNKEN
+        {39, 137, 0x82, "", "", 97, 220, 84, 9, 0x00001000},
+    };
+    for (const spot &s : spots) {
+        SCOPED_TRACE("control " + std::to_string(s.id));
+        const posix_dialog_control &c = t.controls[s.index];
+        EXPECT_EQ(c.id, s.id);
+        EXPECT_EQ(c.class_ordinal, s.class_ordinal);
+        EXPECT_EQ(c.class_name, s.class_name);
+        EXPECT_EQ(c.text, s.text);
+        EXPECT_EQ(c.x, s.x);
+        EXPECT_EQ(c.y, s.y);
+        EXPECT_EQ(c.cx, s.cx);
+        EXPECT_EQ(c.cy, s.cy);
+        EXPECT_EQ(c.style, s.style | ws_child_visible);
+    }
+}
+
+TEST(ResourceScript, ReadsTheResourceCompilersNotation)
+{
+    const char *script =
+        "#include <windows.h>\n"
+        "/* a block comment with 100 DIALOG 1, 2, 3, 4 inside */\n"
+        "1 ICON \"x.ico\"\n"
+        "101 DIALOG 1, 1, 10, 10\nBEGIN\nEND\n"
+        "100 DIALOG DISCARDABLE 0x10, -2, 30L, 40   // the frame\n"
+        "CAPTION \"Say \"\"hi\"\"\"\n"
+        "{\n"
+        "    CONTROL \"a\\tb\", 7, \"button\", BS_AUTOCHECKBOX | NOT WS_VISIBLE | 0x100, 1, 2, 3, 4\n"
+        "    CONTROL \"\", 100, 0x0081, WS_TABSTOP, 5, 6, 7, 8, 0\n"
+        "}\n";
+    posix_dialog_template t;
+    ASSERT_TRUE(posix_parse_dialog(script, 100, t));
+    EXPECT_EQ(t.x, 16);
+    EXPECT_EQ(t.y, -2);
+    EXPECT_EQ(t.cx, 30);
+    EXPECT_EQ(t.cy, 40);
+    // No STYLE: a popup with a border and a system menu, and the caption brings WS_CAPTION.
+    EXPECT_EQ(t.style, 0x80C80000UL);
+    EXPECT_EQ(t.caption, "Say \"hi\"");
+    EXPECT_EQ(t.point_size, 0);
+    ASSERT_EQ(t.controls.size(), 2u);
+    EXPECT_EQ(t.controls[0].text, "a\tb");
+    EXPECT_EQ(t.controls[0].class_name, "button");
+    EXPECT_EQ(t.controls[0].style, 0x40000103UL);  // NOT takes the implied WS_VISIBLE away
+    EXPECT_EQ(t.controls[1].id, 100);
+    EXPECT_EQ(t.controls[1].class_ordinal, 0x81);
+    EXPECT_EQ(t.controls[1].style, 0x50010000UL);
+    EXPECT_TRUE(posix_parse_dialog(script, 101, t));
+    EXPECT_EQ(t.controls.size(), 0u);
+    EXPECT_FALSE(posix_parse_dialog(script, 1, t));
+}
+
+INT_PTR CALLBACK QuietDlgProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG || message == WM_COMMAND;
+}
+
+class LayerDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialog = support::open_dialog(QuietDlgProc);
+        ASSERT_NE(dialog, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(dialog);
+        support::pump();
+    }
+    HWND dialog = nullptr;
+};
+
+TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
+{
+    // "ä" and "€" are two and three bytes in UTF-8.
+    SetDlgItemTextA(dialog, 107, "a\xc3\xa4\xe2\x82\xac");
+    struct cut_case {
+        int size;
+        const char *kept;
+    };
+    const cut_case cases[] = {
+        {1, ""}, {2, "a"}, {3, "a"}, {4, "a\xc3\xa4"}, {5, "a\xc3\xa4"}, {6, "a\xc3\xa4"},
+        {7, "a\xc3\xa4\xe2\x82\xac"},
+    };
+    for (const cut_case &c : cases) {
+        SCOPED_TRACE("buffer of " + std::to_string(c.size));
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(GetDlgItemTextA(dialog, 107, buffer, c.size), std::strlen(c.kept));
+        EXPECT_STREQ(buffer, c.kept);
+        EXPECT_EQ(buffer[c.size], '#');
+    }
+    // The widget shows the characters, not their bytes.
+    EXPECT_EQ(qobject_cast<QLineEdit *>(posix_widget_of(GetDlgItem(dialog, 107)))->text(), QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
+}
+
+TEST_F(LayerDialog, ArrowsAlsoStopOnLabelsAndButtonsOfTheGroup)
+{
+    // As Wine's dialog manager does: the arrows walk every visible control of the group.
+    CheckRadioButton(dialog, 117, 119, 119);
+    struct arrow_case {
+        int from, key, to;
+    };
+    const arrow_case cases[] = {
+        {119, VK_DOWN, 133}, {133, VK_DOWN, 137}, {117, VK_UP, 108}, {138, VK_DOWN, 139}, {135, VK_DOWN, 134},
+    };
+    for (const arrow_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        SetFocus(GetDlgItem(dialog, c.from));
+        support::press_key(dialog, c.key);
+        EXPECT_EQ(support::focused_id(dialog), c.to);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 119), (UINT)BST_CHECKED);
+    }
+}
+
+// A procedure for the modal loop: ends the dialog from a click and checks that the dialog is
+// still there until the procedure has returned.
+struct modal_run {
+    bool end_at_init = false;
+    bool alive_after_end = false;
+    bool shown_at_init = true;
+} modal;
+
+INT_PTR CALLBACK ModalDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        modal.shown_at_init = posix_widget_of(dialog)->isVisible();
+        if (modal.end_at_init)
+            EndDialog(dialog, 7);
+        else
+            support::soon([] { SendDlgItemMessageA(support::active_dialog(), 133, BM_CLICK, 0, 0); });
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wparam) == 133) {
+        EndDialog(dialog, 133);
+        char text[16] = "";
+        GetDlgItemTextA(dialog, 133, text, sizeof text);
+        modal.alive_after_end = std::string(text) == "Quit";
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST(ModalLoop, RunsUntilEndDialogAndReturnsItsValue)
+{
+    const int windows_before = QApplication::topLevelWidgets().size();
+    modal = modal_run();
+    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, ModalDlgProc, 0), 133);
+    EXPECT_FALSE(modal.shown_at_init);
+    EXPECT_TRUE(modal.alive_after_end);
+    support::pump();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+
+    modal = modal_run();
+    modal.end_at_init = true;
+    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, ModalDlgProc, 0), 7);
+    support::pump();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+}
+
+// What the open-file box showed, seen from within its own modal loop.
+struct open_box_view {
+    QStringList filters;
+    QString selected_filter;
+    bool native = true;
+} open_view;
+
+BOOL open_file(char *buffer, DWORD size)
+{
+    support::soon([] {
+        if (auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            open_view.filters = box->nameFilters();
+            open_view.selected_filter = box->selectedNameFilter();
+            open_view.native = !box->testOption(QFileDialog::DontUseNativeDialog);
+        }
+    });
+    OPENFILENAMEA record;
+    std::memset(&record, 0, sizeof record);
+    record.lStructSize = 76;
+    record.lpstrFilter = "Tex File(*.tex)\0*.tex;\0";
+    record.lpstrFile = buffer;
+    record.nMaxFile = size;
+    record.Flags = OFN_HIDEREADONLY;
+    return GetOpenFileNameA(&record);
+}
+
+TEST(OpenFileBox, ReturnsTheChosenPathOnlyWhenItFits)
+{
+    const std::string chosen = "/tmp/a folder/chosen.tex";  // need not exist
+    char buffer[64] = "start.tex";
+    support::answer_open_box(chosen.c_str());
+    EXPECT_TRUE(open_file(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), chosen);
+    EXPECT_EQ(support::proposed_by_open_box(), "start.tex");
+    // The pattern, without its semicolon, where Qt looks for it; the box shows the description.
+    EXPECT_EQ(open_view.filters.join("|").toStdString(), "Tex File(*.tex) (*.tex)");
+    EXPECT_EQ(open_view.selected_filter.toStdString(), "Tex File(*.tex)");
+    EXPECT_FALSE(open_view.native);
+
+    // One byte short of the path and its NUL: nothing comes back, the buffer stays as it was.
+    std::strcpy(buffer, "start.tex");
+    support::answer_open_box(chosen.c_str());
+    EXPECT_FALSE(open_file(buffer, static_cast<DWORD>(chosen.size())));
+    EXPECT_EQ(std::string(buffer), "start.tex");
+
+    support::answer_open_box(nullptr);
+    EXPECT_FALSE(open_file(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(buffer), "start.tex");
+    EXPECT_EQ(support::open_boxes_seen(), 1);
+}
+
+TEST(StartUp, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    const std::string program = std::string(PUX_TOOLS_DIR) + "/../../pux-gui";
+    if (std::FILE *exists = std::fopen(program.c_str(), "rb"))
+        std::fclose(exists);
+    else
+        GTEST_SKIP() << "pux-gui is not built";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' some.tex 2>&1";
+    std::FILE *output = popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string said;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, output))
+        said.append(chunk, n);
+    const int status = pclose(output);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(said.find("display"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
+}  // namespace
+
+#endif
