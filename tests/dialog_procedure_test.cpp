@@ -162,10 +162,9 @@ TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
     type(dlg, 107, "typed.tex");
     SetDlgItemTextA(dlg, 137, "Translation Completed");
 
-    int seen = support::open_boxes_seen();
     support::answer_open_box(nullptr);
     click(dlg, 134);
-    EXPECT_EQ(seen + 1, support::open_boxes_seen());
+    EXPECT_EQ(1, support::open_boxes_seen());
     EXPECT_EQ("start.tex", support::proposed_by_open_box());
     EXPECT_EQ("typed.tex", text(dlg, 107));
     EXPECT_EQ("pux  typed.tex", text(dlg, 109));

@@ -62,7 +62,8 @@ TEST_F(Runner, EmptyFieldAsksForAFileAndRunsNothing)
 
 TEST_F(Runner, UnresolvableNamesAreQuotedInTheBoxAndNothingRuns)
 {
-    const std::string long_name = "My Docs/" + std::string(230, 'n') + ".tex";
+    // Over 200 characters, and still short enough to resolve within 255 in the tree.
+    const std::string long_name = "My Docs/" + std::string(198, 'n') + ".tex";
     struct {
         std::string typed, shown;
     } cases[] = {
@@ -187,7 +188,7 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
         "a`touch canary`.tex", "a;touch canary;.tex", "a&copy nul canary&.tex", "a & b (1).tex",
 #ifndef _WIN32
         "a|touch canary|.tex", "a\"b.tex", "a\\b.tex", "a<b>.tex", "a*.tex", "line\nbreak.tex",
-        "'; touch canary; '.tex", "\"$(touch canary)\".tex",
+        "'; touch canary; '.tex", "x\"$(touch canary)\".tex",
 #endif
     };
     want_split();

@@ -15,7 +15,7 @@ int posix_system(const char *command)
     if (!command)
         return system(0);
     // A shell function takes precedence over the shell's own `type`, which describes commands.
-    std::string line = "type() { cat -- \"$@\"; }\n";
+    std::string line = "type() { cat -- \"$@\"; }; ";
     line += command;
     fflush(stdout);
     fflush(stderr);
