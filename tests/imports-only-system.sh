@@ -1,0 +1,16 @@
+#!/bin/sh
+# Checks that a Windows program imports nothing but the system's own DLLs, so that it runs
+# when copied alone onto a Windows machine: tests/imports-only-system.sh OBJDUMP PROGRAM.exe
+objdump=$1
+program=$2
+dlls=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+[ -n "$dlls" ] || { echo "no imports found in $program" >&2; exit 1; }
+status=0
+for dll in $dlls; do
+    case "$dll" in
+        kernel32.dll|user32.dll|comdlg32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|shell32.dll|comctl32.dll|ntdll.dll) ;;
+        *) echo "$program imports $dll, which is not a system DLL" >&2; status=1 ;;
+    esac
+done
+echo "$program imports:" $dlls
+exit $status
