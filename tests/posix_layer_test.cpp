@@ -244,6 +244,45 @@ TEST_F(LayerDialog, ArrowsAlsoStopOnLabelsAndButtonsOfTheGroup)
     }
 }
 
+INT_PTR CALLBACK SelfDestroyingDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+        DestroyWindow(dialog);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+// The procedure destroys its dialog from inside the layer's own key and click handling; the
+// handles die at once and the widgets go later, with nothing touched after they have gone.
+TEST(DialogLifetime, AProcedureMayDestroyItsDialogFromAnyNotification)
+{
+    struct destroy_case {
+        const char *what;
+        int focus, key;  // key 0: BM_CLICK on the focus control instead
+    };
+    const destroy_case cases[] = {
+        {"Escape", 107, VK_ESCAPE}, {"Enter on a push button", 108, VK_RETURN},
+        {"arrow onto a radio button", 101, VK_RIGHT}, {"Space on a check box", 112, VK_SPACE},
+        {"BM_CLICK", 113, 0},
+    };
+    const int windows_before = QApplication::topLevelWidgets().size();
+    for (const destroy_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND dialog = support::open_dialog(SelfDestroyingDlgProc);
+        ASSERT_NE(dialog, nullptr);
+        SetFocus(GetDlgItem(dialog, c.focus));
+        if (c.key)
+            support::press_key(dialog, c.key);
+        else
+            SendDlgItemMessageA(dialog, c.focus, BM_CLICK, 0, 0);
+        support::pump();
+        EXPECT_EQ(GetDlgItem(dialog, 107), nullptr);
+        EXPECT_EQ(DestroyWindow(dialog), FALSE);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+    }
+}
+
 // A procedure for the modal loop: ends the dialog from a click and checks that the dialog is
 // still there until the procedure has returned.
 struct modal_run {
