@@ -1,6 +1,47 @@
-// Two helpers for tests of modal dialogs on both builds: an action run once the modal loop is
-// running, and the dialog that loop shows.
+// The test helpers that are the same on both builds: the box answerers' bookkeeping, an action
+// run once a modal loop is running, and the dialog that loop shows.
 #include "support.h"
+#include "support_answers.h"
+
+namespace support {
+
+box_answers answers;
+
+void begin_boxes(HWND expected_owner)
+{
+    answers.capturing_boxes = true;
+    answers.expected_box_owner = expected_owner;
+    answers.captured_boxes.clear();
+}
+
+std::vector<seen_box> end_boxes()
+{
+    answers.capturing_boxes = false;
+    std::vector<seen_box> seen;
+    seen.swap(answers.captured_boxes);
+    return seen;
+}
+
+void answer_open_box(const char *path)
+{
+    answers.open_answer_pending = true;
+    answers.open_answer_cancels = path == 0;
+    answers.open_answer_path = path ? path : "";
+    answers.open_box_proposal.clear();
+    answers.open_box_count = 0;
+}
+
+std::string proposed_by_open_box()
+{
+    return answers.open_box_proposal;
+}
+
+int open_boxes_seen()
+{
+    return answers.open_box_count;
+}
+
+}  // namespace support
 
 #ifdef _WIN32
 

@@ -16,20 +16,12 @@
 
 #include "posix/layer.h"
 #include "support.h"
+#include "support_answers.h"
 
 namespace support {
 
 namespace {
 
-bool capturing_boxes = false;
-HWND expected_box_owner = nullptr;
-std::vector<seen_box> captured_boxes;
-
-bool open_answer_pending = false;
-bool open_answer_cancels = false;
-std::string open_answer_path;
-std::string open_box_proposal;
-int open_box_count = 0;
 
 void answer_message_box(QMessageBox *box)
 {
@@ -37,9 +29,9 @@ void answer_message_box(QMessageBox *box)
     seen.text = posix_to_local(box->text());
     seen.caption = posix_to_local(box->windowTitle());
     seen.information_icon = box->icon() == QMessageBox::Information;
-    seen.owned_by = box->parentWidget() == posix_window_of(expected_box_owner);
-    if (capturing_boxes)
-        captured_boxes.push_back(seen);
+    seen.owned_by = box->parentWidget() == posix_window_of(answers.expected_box_owner);
+    if (answers.capturing_boxes)
+        answers.captured_boxes.push_back(seen);
     else
         ADD_FAILURE() << "a message box opened while no test expected one: \"" << seen.caption
                       << "\": \"" << seen.text << "\"";
@@ -51,23 +43,23 @@ void answer_message_box(QMessageBox *box)
 
 void answer_open_box_now(QFileDialog *box)
 {
-    ++open_box_count;
+    ++answers.open_box_count;
     QLineEdit *name = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    open_box_proposal = name ? posix_to_local(name->text()) : std::string();
-    if (!open_answer_pending) {
+    answers.open_box_proposal = name ? posix_to_local(name->text()) : std::string();
+    if (!answers.open_answer_pending) {
         ADD_FAILURE() << "an open-file box opened while no test expected one";
         box->reject();
         return;
     }
-    open_answer_pending = false;
-    if (open_answer_cancels) {
+    answers.open_answer_pending = false;
+    if (answers.open_answer_cancels) {
         box->reject();
         return;
     }
     if (name)
-        name->setText(posix_from_local(open_answer_path.c_str()));
+        name->setText(posix_from_local(answers.open_answer_path.c_str()));
     else
-        box->selectFile(posix_from_local(open_answer_path.c_str()));
+        box->selectFile(posix_from_local(answers.open_answer_path.c_str()));
     QMetaObject::invokeMethod(box, "accept", Qt::DirectConnection);  // as the Open button does
 }
 
@@ -155,40 +147,6 @@ int focused_id(HWND dialog)
     if (!widget || widget->window() != posix_widget_of(dialog) || focus == dialog)
         return 0;
     return GetDlgCtrlID(focus);
-}
-
-void begin_boxes(HWND expected_owner)
-{
-    capturing_boxes = true;
-    expected_box_owner = expected_owner;
-    captured_boxes.clear();
-}
-
-std::vector<seen_box> end_boxes()
-{
-    capturing_boxes = false;
-    std::vector<seen_box> seen;
-    seen.swap(captured_boxes);
-    return seen;
-}
-
-void answer_open_box(const char *path)
-{
-    open_answer_pending = true;
-    open_answer_cancels = path == nullptr;
-    open_answer_path = path ? path : "";
-    open_box_proposal.clear();
-    open_box_count = 0;
-}
-
-std::string proposed_by_open_box()
-{
-    return open_box_proposal;
-}
-
-int open_boxes_seen()
-{
-    return open_box_count;
 }
 
 // The offscreen platform warns about window hints it cannot honour; that says nothing about a

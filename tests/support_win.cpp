@@ -1,6 +1,7 @@
 // The Windows test helpers: they act on dialogs through the real Win32 dialog manager (Wine's,
 // in our runs) and answer message boxes and the open-file box with a CBT hook.
 #include "support.h"
+#include "support_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,6 @@ constexpr int open_box_name_edit = 0x480;
 constexpr UINT_PTR answer_timer = 0x5058;
 
 HHOOK box_hook;
-bool capturing_boxes;
-HWND expected_box_owner;
-std::vector<seen_box> captured_boxes;
-
-bool open_answer_pending;
-bool open_answer_cancels;
-std::string open_answer_path;
-std::string open_box_proposal;
-int open_box_count;
 
 // Boxes that have been seen and are waiting for their answer, so that a box activated twice is
 // answered once.
@@ -100,9 +92,9 @@ void answer_message_box(HWND box)
     seen.text = window_text(GetDlgItem(box, 0xFFFF));
     seen.caption = window_text(box);
     seen.information_icon = shows_information_icon(box);
-    seen.owned_by = GetWindow(box, GW_OWNER) == expected_box_owner;
-    if (capturing_boxes)
-        captured_boxes.push_back(seen);
+    seen.owned_by = GetWindow(box, GW_OWNER) == answers.expected_box_owner;
+    if (answers.capturing_boxes)
+        answers.captured_boxes.push_back(seen);
     else
         ADD_FAILURE() << "a message box opened while no test expected one: \"" << seen.caption
                       << "\": \"" << seen.text << "\"";
@@ -111,23 +103,23 @@ void answer_message_box(HWND box)
 
 void answer_open_box_now(HWND box)
 {
-    ++open_box_count;
+    ++answers.open_box_count;
     HWND name = open_box_name_control(box);
-    open_box_proposal = window_text(name);
-    if (!open_answer_pending) {
+    answers.open_box_proposal = window_text(name);
+    if (!answers.open_answer_pending) {
         ADD_FAILURE() << "an open-file box opened while no test expected one";
         press_box_button(box, IDCANCEL);
         return;
     }
-    open_answer_pending = false;
-    if (open_answer_cancels) {
+    answers.open_answer_pending = false;
+    if (answers.open_answer_cancels) {
         press_box_button(box, IDCANCEL);
         return;
     }
     HWND edit = has_class(name, "Edit") ? name : NULL;
     if (!edit)
         EnumChildWindows(name, find_edit, reinterpret_cast<LPARAM>(&edit));
-    SetWindowTextA(edit ? edit : name, open_answer_path.c_str());
+    SetWindowTextA(edit ? edit : name, answers.open_answer_path.c_str());
     press_box_button(box, IDOK);
 }
 
@@ -222,40 +214,6 @@ int focused_id(HWND dialog)
     while (GetParent(focus) != dialog)
         focus = GetParent(focus);
     return GetDlgCtrlID(focus);
-}
-
-void begin_boxes(HWND expected_owner)
-{
-    capturing_boxes = true;
-    expected_box_owner = expected_owner;
-    captured_boxes.clear();
-}
-
-std::vector<seen_box> end_boxes()
-{
-    capturing_boxes = false;
-    std::vector<seen_box> seen;
-    seen.swap(captured_boxes);
-    return seen;
-}
-
-void answer_open_box(const char *path)
-{
-    open_answer_pending = true;
-    open_answer_cancels = path == NULL;
-    open_answer_path = path ? path : "";
-    open_box_proposal.clear();
-    open_box_count = 0;
-}
-
-std::string proposed_by_open_box()
-{
-    return open_box_proposal;
-}
-
-int open_boxes_seen()
-{
-    return open_box_count;
 }
 
 // Installed for the whole run, so that no box can ever wait for a user who is not there.
