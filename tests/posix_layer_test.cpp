@@ -386,18 +386,23 @@ TEST(StartUp, WithoutADisplayItSaysSoInOneLineAndFails)
         std::fclose(exists);
     else
         GTEST_SKIP() << "pux-gui is not built";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' some.tex 2>&1";
-    std::FILE *output = popen(command.c_str(), "r");
-    ASSERT_NE(output, nullptr);
-    std::string said;
-    char chunk[256];
-    while (size_t n = std::fread(chunk, 1, sizeof chunk, output))
-        said.append(chunk, n);
-    const int status = pclose(output);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(said.find("display"), std::string::npos) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    // No display named at all, and one named that nothing answers on.
+    for (const char *environment : {"-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                                    "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711"}) {
+        SCOPED_TRACE(environment);
+        const std::string command = std::string("env ") + environment + " '" + program + "' some.tex 2>&1";
+        std::FILE *output = popen(command.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string said;
+        char chunk[256];
+        while (size_t n = std::fread(chunk, 1, sizeof chunk, output))
+            said.append(chunk, n);
+        const int status = pclose(output);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(said.find("display"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
 }
 
 }  // namespace
