@@ -189,6 +189,8 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
 #ifndef _WIN32
         "a|touch canary|.tex", "a\"b.tex", "a\\b.tex", "a<b>.tex", "a*.tex", "line\nbreak.tex",
         "'; touch canary; '.tex", "x\"$(touch canary)\".tex",
+        // Bytes that are not valid UTF-8, with and without a blank that makes them resolved.
+        "caf\xe9.tex", "caf\xe9 au lait.tex",
 #endif
     };
     want_split();

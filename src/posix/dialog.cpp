@@ -44,7 +44,8 @@ struct control_record {
     bool automatic = false;   // BS_AUTOCHECKBOX / BS_AUTORADIOBUTTON: the button checks itself
     unsigned long style = 0;  // current style: radio buttons' WS_TABSTOP moves at run time
     QWidget *widget = nullptr;
-    std::string text;         // window text of labels and buttons, byte for byte as set
+    std::string text;         // window text, byte for byte as code last set it
+    QString text_as_shown;    // what an edit field showed for that text when it was set
 };
 
 class dialog_window;
@@ -588,8 +589,12 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
 
 std::string window_text(control_record *c)
 {
-    if (c->kind == control_kind::edit_field)
-        return posix_to_local(static_cast<QLineEdit *>(c->widget)->text());
+    if (c->kind == control_kind::edit_field) {
+        // Bytes that the locale's codec cannot show (a file name that is not valid UTF-8, say)
+        // come back as they were set, as long as the user has not changed the text since.
+        const QString now = static_cast<QLineEdit *>(c->widget)->text();
+        return now == c->text_as_shown ? c->text : posix_to_local(now);
+    }
     return c->text;
 }
 
@@ -603,6 +608,7 @@ void set_window_text(control_record *c, const char *text)
         auto *edit = static_cast<QLineEdit *>(c->widget);
         edit->setText(shown);
         edit->setCursorPosition(0);  // Win32 shows a new text from its start
+        c->text_as_shown = edit->text();
     } else if (auto *label = qobject_cast<QLabel *>(c->widget)) {
         label->setText(shown);
     } else if (auto *button = qobject_cast<QAbstractButton *>(c->widget)) {
