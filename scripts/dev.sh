@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
-                xvfb xauth xdotool imagemagick fonts-dejavu-core strace)
+                xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base)
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 perl)
 
 as_root() {

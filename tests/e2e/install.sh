@@ -1,0 +1,83 @@
+#!/bin/bash
+# Installs the Linux build into a fresh prefix and checks the desktop integration: the program,
+# a valid desktop entry, the icon (the Windows icon's picture on a 48 x 48 square) and the manual
+# page.
+# Usage: install.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+build=$1 source=$2
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-install.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+if ! cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log" >&2
+    exit 1
+fi
+
+program=$prefix/bin/pux-gui
+entry=$prefix/share/applications/pux-gui.desktop
+icon=$prefix/share/icons/hicolor/48x48/apps/pux-gui.png
+manual=$prefix/share/man/man1/pux-gui.1
+
+[ -x "$program" ] || fail "no program at bin/pux-gui"
+
+if [ ! -f "$entry" ]; then
+    fail "no desktop entry at share/applications/pux-gui.desktop"
+else
+    if command -v desktop-file-validate >/dev/null; then
+        report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+        [ -z "$report" ] || fail "desktop-file-validate: $report"
+    fi
+    # The keys that make the entry start the launcher on a TeX file, in a terminal, with its icon.
+    for line in '[Desktop Entry]' 'Type=Application' 'Exec=pux-gui %f' 'Terminal=true' \
+                'MimeType=text/x-tex;' 'Icon=pux-gui'; do
+        grep -qxF "$line" "$entry" || fail "the desktop entry lacks the line $line"
+    done
+    grep -q '^Name=.' "$entry" || fail "the desktop entry has no Name"
+    grep -q '^Categories=.*;$' "$entry" || fail "the desktop entry has no Categories list"
+fi
+
+if [ ! -f "$icon" ]; then
+    fail "no icon at share/icons/hicolor/48x48/apps/pux-gui.png"
+else
+    # PNG signature, then the header chunk with width and height as 32-bit big-endian numbers.
+    head=$(od -An -v -tx1 -N 24 "$icon" | tr -d ' \n')
+    [ "${head:0:16}" = 89504e470d0a1a0a ] || fail "the icon is not a PNG file"
+    [ "${head:24:8}" = 49484452 ] || fail "the icon's PNG has no header chunk first"
+    [ "${head:32:16}" = 0000003000000030 ] || fail "the icon is not 48 x 48 (header $head)"
+    # Where ImageMagick is at hand, the picture must be the Windows icon's, pixel for pixel,
+    # centred on a transparent surround.
+    if command -v convert >/dev/null && command -v compare >/dev/null; then
+        geometry=$(identify -format '%wx%h' "$source/resources/pux-gui.ico")
+        width=${geometry%x*} height=${geometry#*x}
+        left=$(((48 - width) / 2)) top=$(((48 - height) / 2))
+        convert "$icon" -crop "${geometry}+${left}+${top}" +repage "$scratch/picture.png"
+        differing=$(compare -metric AE "$scratch/picture.png" "$source/resources/pux-gui.ico" null: 2>&1) || true
+        [ "$differing" = 0 ] || fail "the icon's picture differs from the Windows icon: $differing"
+        opaque_outside=$(convert "$icon" txt:- | awk -F'[,:() ]+' -v l="$left" -v t="$top" -v w="$width" -v h="$height" '
+            NR > 1 && ($1 < l || $1 >= l + w || $2 < t || $2 >= t + h) && $6 != 0 { n++ }
+            END { print n + 0 }')
+        [ "$opaque_outside" = 0 ] || fail "$opaque_outside pixels around the icon's picture are not transparent"
+    fi
+fi
+
+if [ ! -f "$manual" ]; then
+    fail "no manual page at share/man/man1/pux-gui.1"
+elif command -v groff >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$manual" 2>&1)
+    [ -z "$warnings" ] || fail "the manual page does not format cleanly: $warnings"
+    text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$manual" 2>/dev/null | sed 's/.\x08//g')
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS'; do
+        grep -q "^$section" <<<"$text" || fail "the manual page has no $section section"
+    done
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: installed program, desktop entry, icon and manual page"

@@ -1,0 +1,110 @@
+// Test of the Windows program's failure path: a build of the program without its resources
+// (so without dialog template 100) must show the "Launcher failed!" box and then exit with 0.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+namespace {
+
+struct box_search {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK find_error_box(HWND window, LPARAM context)
+{
+    box_search *search = (box_search *)context;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char caption[64] = "";
+    char window_class[64] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    GetClassNameA(window, window_class, sizeof window_class);
+    // A message box is a dialog of the system's dialog class, "#32770".
+    if (owner == search->process && IsWindowVisible(window) && std::string(caption) == "Error" &&
+        std::string(window_class) == "#32770") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct box_texts {
+    std::string labels;   // the static texts, one a line
+    int push_buttons = 0;
+};
+
+BOOL CALLBACK collect_control(HWND control, LPARAM context)
+{
+    box_texts *texts = (box_texts *)context;
+    char text[256] = "";
+    char control_class[64] = "";
+    GetWindowTextA(control, text, sizeof text);
+    GetClassNameA(control, control_class, sizeof control_class);
+    if (lstrcmpiA(control_class, "Static") == 0 && text[0])
+        texts->labels += std::string(text) + "\n";
+    if (lstrcmpiA(control_class, "Button") == 0 && IsWindowVisible(control))
+        ++texts->push_buttons;
+    return TRUE;
+}
+
+std::string program_path()
+{
+    std::string path = PUX_NO_TEMPLATE_PROGRAM;
+    // The build runs on Linux; Wine shows its file system as drive Z:.
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + fixtures::native(path);
+    return path;
+}
+
+}  // namespace
+
+TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
+{
+    std::string program = program_path();
+    std::string command_line = "\"" + program + "\" paper.tex";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    ASSERT_TRUE(CreateProcessA(program.c_str(), &command_line[0], 0, 0, FALSE, 0, 0, 0, &startup, &child))
+        << "cannot start " << program << ", error " << GetLastError();
+
+    box_search search = {child.dwProcessId, 0};
+    bool ended_early = false;
+    for (int tries = 0; tries < 3000 && !search.found && !ended_early; ++tries) {
+        EnumWindows(find_error_box, (LPARAM)&search);
+        if (!search.found)
+            ended_early = WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0;
+    }
+    if (!search.found) {
+        TerminateProcess(child.hProcess, 99);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        FAIL() << (ended_early ? "the program ended without showing the box" : "no \"Error\" box appeared");
+    }
+
+    box_texts texts;
+    EnumChildWindows(search.found, collect_control, (LPARAM)&texts);
+    EXPECT_EQ("Launcher failed!\n", texts.labels);
+    EXPECT_EQ(1, texts.push_buttons);
+    // The box stays until it is answered: the program has not ended behind it.
+    EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(child.hProcess, 0));
+
+    PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    DWORD waited = WaitForSingleObject(child.hProcess, 60000);
+    DWORD status = 12345;
+    GetExitCodeProcess(child.hProcess, &status);
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(child.hProcess, 99);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    ASSERT_EQ((DWORD)WAIT_OBJECT_0, waited) << "the program did not end after the box was answered";
+    EXPECT_EQ(0u, status);
+}
+
+#endif
