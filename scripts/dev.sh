@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
                 xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base)
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 perl)
+# The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces.
+check_packages=(clang libclang-rt-14-dev llvm)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -41,14 +43,19 @@ run)
     exec ./build/linux/pux-gui "$@"
     ;;
 test)
-    install_missing "${linux_packages[@]}" "${windows_packages[@]}"
+    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}"
     build linux
     build windows
+    build asan
     status=0
     echo "== Linux build"
     xvfb-run -a ctest --preset linux || status=1
     echo "== Windows build, under Wine"
     xvfb-run -a ctest --preset windows || status=1
+    echo "== Linux build under ASan and UBSan"
+    xvfb-run -a ctest --preset asan || status=1
+    echo "== Fuzzers, 60 seconds each"
+    bash fuzz/run-fuzzers.sh 60 || status=1
     exit $status
     ;;
 *)
