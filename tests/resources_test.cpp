@@ -309,6 +309,18 @@ void expect_icon_image_header(const std::vector<unsigned char> &bytes, size_t at
     EXPECT_EQ(dword_at(bytes, at + 32), 256ul) << "palette colours used";
 }
 
+// The one image's entry, which the icon file's directory and the module's icon group share
+// from byte 6 on.
+void expect_icon_entry(const std::vector<unsigned char> &bytes)
+{
+    EXPECT_EQ(bytes[6], 46) << "width";
+    EXPECT_EQ(bytes[7], 45) << "height";
+    EXPECT_EQ(bytes[8], 0) << "colour count";
+    EXPECT_EQ(word_at(bytes, 10), 1u) << "planes";
+    EXPECT_EQ(word_at(bytes, 12), 0u) << "bit count";
+    EXPECT_EQ(dword_at(bytes, 14), (unsigned long)icon_image_bytes) << "image bytes";
+}
+
 TEST(Resources, IconFileHoldsOneImageOf46By45At8Bits)
 {
     std::vector<unsigned char> ico = read_file(source_path("resources/pux-gui.ico"));
@@ -316,12 +328,7 @@ TEST(Resources, IconFileHoldsOneImageOf46By45At8Bits)
     EXPECT_EQ(word_at(ico, 0), 0u) << "reserved";
     EXPECT_EQ(word_at(ico, 2), 1u) << "type: icon";
     EXPECT_EQ(word_at(ico, 4), 1u) << "image count";
-    EXPECT_EQ(ico[6], 46) << "width";
-    EXPECT_EQ(ico[7], 45) << "height";
-    EXPECT_EQ(ico[8], 0) << "colour count";
-    EXPECT_EQ(word_at(ico, 10), 1u) << "planes";
-    EXPECT_EQ(word_at(ico, 12), 0u) << "bit count";
-    EXPECT_EQ(dword_at(ico, 14), (unsigned long)icon_image_bytes) << "image bytes";
+    expect_icon_entry(ico);
     EXPECT_EQ(dword_at(ico, 18), (unsigned long)icon_directory_bytes) << "image offset";
     expect_icon_image_header(ico, icon_directory_bytes);
 }
@@ -333,12 +340,7 @@ TEST(Resources, ModuleCarriesIconGroupOneWithImageOne)
     ASSERT_EQ(group.size(), 6u + 14u);
     EXPECT_EQ(word_at(group, 2), 1u) << "type: icon";
     EXPECT_EQ(word_at(group, 4), 1u) << "image count";
-    EXPECT_EQ(group[6], 46) << "width";
-    EXPECT_EQ(group[7], 45) << "height";
-    EXPECT_EQ(group[8], 0) << "colour count";
-    EXPECT_EQ(word_at(group, 10), 1u) << "planes";
-    EXPECT_EQ(word_at(group, 12), 0u) << "bit count";
-    EXPECT_EQ(dword_at(group, 14), (unsigned long)icon_image_bytes) << "image bytes";
+    expect_icon_entry(group);
     EXPECT_EQ(word_at(group, 18), 1u) << "image ID";
 
     std::vector<unsigned char> image = module_resource(MAKEINTRESOURCEA(3), 1);  // RT_ICON
