@@ -151,6 +151,8 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
          PUX_FAULT_SWITCHES_TOO_LONG},
         {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG},
         {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v", PUX_FAULT_FILE_FIELD_TOO_LONG},
+        {"bytes that form no character still count", "", std::string(100, 'a') + std::string(200, '\x80') + ".tex",
+         "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -223,6 +223,29 @@ TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
     }
     // The widget shows the characters, not their bytes.
     EXPECT_EQ(qobject_cast<QLineEdit *>(posix_widget_of(GetDlgItem(dialog, 107)))->text(), QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
+
+    // Bytes that form no character are cut where they stand: a run of stray continuation
+    // bytes must not pull the cut back (a cut text that looked short enough would be used).
+    // A four-byte character is kept whole or not at all.
+    struct stray_case {
+        const char *text;
+        int size;
+        const char *kept;
+    };
+    const stray_case strays[] = {
+        {"a\x80\x80\x80\x80\x80\x80", 4, "a\x80\x80"},
+        {"\x80\x80\x80\x80\x80", 3, "\x80\x80"},
+        {"ab\xf0\x9f\x98\x80", 5, "ab"},
+        {"ab\xf0\x9f\x98\x80", 7, "ab\xf0\x9f\x98\x80"},
+        {"ab\xe2\x82\xac\x80\x80\x80\x80", 7, "ab\xe2\x82\xac\x80"},
+    };
+    for (const stray_case &c : strays) {
+        SCOPED_TRACE(c.text);
+        SetDlgItemTextA(dialog, 107, c.text);
+        char buffer[16];
+        EXPECT_EQ(GetDlgItemTextA(dialog, 107, buffer, c.size), std::strlen(c.kept));
+        EXPECT_STREQ(buffer, c.kept);
+    }
 }
 
 TEST_F(LayerDialog, ArrowsAlsoStopOnLabelsAndButtonsOfTheGroup)

@@ -729,11 +729,18 @@ UINT posix_copy_text(const std::string &text, char *buffer, int size)
     if (!buffer || size <= 0)
         return 0;
     size_t count = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
-    // Back off to the start of a character rather than split it: UTF-8 continuation bytes
-    // are 10xxxxxx.
-    if (count < text.size())
-        while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xc0) == 0x80)
-            --count;
+    // Back off to the start of a character rather than split it. Only a lead byte whose UTF-8
+    // sequence runs past the cut moves it, and by three bytes at most: bytes that form no
+    // character (a run of stray continuation bytes, say) are cut where they stand.
+    if (count < text.size()) {
+        size_t start = count;
+        while (start > 0 && count - start < 3 && (static_cast<unsigned char>(text[start]) & 0xc0) == 0x80)
+            --start;
+        const unsigned char lead = static_cast<unsigned char>(text[start]);
+        const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+        if (start < count && lead >= 0xc0 && start + length > count)
+            count = start;
+    }
     std::memcpy(buffer, text.data(), count);
     buffer[count] = '\0';
     return static_cast<UINT>(count);
