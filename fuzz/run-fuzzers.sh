@@ -1,5 +1,5 @@
 #!/bin/bash
-# Builds the fuzz preset and runs each fuzzer for SECONDS on a copy of its seed corpus, as many
+# Builds the fuzz preset and runs each fuzzer for SECONDS on a copy of its starting corpus, as many
 # at a time as there are cores; fails when any fuzzer finds a crash, a leak or a broken check.
 #   fuzz/run-fuzzers.sh SECONDS [TARGET...]
 # PUX_FUZZ_BUILD_DIR names another build folder than the preset's.
