@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
                 xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base)
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 perl)
-# The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces.
-check_packages=(clang libclang-rt-14-dev llvm)
+# The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
+# valgrind for the launcher's end-to-end run under memcheck.
+check_packages=(clang libclang-rt-14-dev llvm valgrind)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,0 +1,540 @@
+#!/bin/bash
+# End-to-end check of the real launcher against hostile input: over-long command-line tails and
+# switches, file names that an interpreter could misread, odd directory entries and misbehaving
+# outside programs. Each row of a group's table starts one launcher under this script's own Xvfb,
+# with the stand-in `pux` and `zozozuze` first on its path, types at it with xdotool and judges
+# the outcome: what the stand-ins received, the "Error" box of a refusal, that no shell ever ran
+# a piece of a name, and that the launcher still ends with status 0.
+#
+# Usage: hostile_input.sh GROUP PLATFORM TOOLS_DIR LAUNCHER...
+#   GROUP     tails | switches | names | entries | outside
+#   PLATFORM  linux | windows (the Windows build runs under Wine: LAUNCHER is then the Wine
+#             runner followed by pux-gui.exe)
+#   TOOLS_DIR the build's folder of stand-ins
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+group=$1 platform=$2 tools=$3
+shift 3
+launcher=("$@")
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is not installed; skipping" >&2
+        exit 77
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pux-hostile.XXXXXX")
+docs="$work/docs"
+mkdir "$docs" "$work/logs" "$work/rows"
+xvfb_pid=
+launcher_pid=
+row=          # the label of the row under test
+row_count=0
+cleanup() {
+    # The launcher leads its own process group, so this also ends whatever it started.
+    if [ -n "$launcher_pid" ]; then
+        kill -KILL -- "-$launcher_pid" 2>/dev/null || true
+        wait "$launcher_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    # Folders that a row made unreadable must be opened again before they can be removed.
+    chmod -R u+rwx "$work" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL ($platform, $group, row \"$row\"): $*" >&2
+    if [ -n "${log:-}" ] && [ -s "$log" ]; then
+        echo "--- stand-in log" >&2
+        head -c 4000 "$log" >&2
+    fi
+    if [ -n "${row_dir:-}" ] && [ -s "$row_dir/err" ]; then
+        echo "--- launcher's standard error" >&2
+        tail -n 40 "$row_dir/err" >&2
+    fi
+    exit 1
+}
+
+# Polls CONDITION (a shell command) every tenth of a second for at most SECONDS.
+wait_until() {
+    local seconds=$1 tries
+    shift
+    for ((tries = seconds * 10; tries > 0; tries--)); do
+        if eval "$1"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to descriptor 3 once it listens.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_until 30 '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+export PATH="$tools:$PATH"
+if [ "$platform" = windows ]; then
+    # Wine shows the Linux file system as drive Z:, and puts WINEPATH in front of the PATH that
+    # cmd.exe searches.
+    windows_path() { local path=$1; printf 'Z:%s' "${path//\//\\}"; }
+    export WINEPATH
+    WINEPATH=$(windows_path "$tools")
+else
+    # The test presets ask for Qt's offscreen platform; this test needs the real X display.
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+
+# Every name that would create a file called canary if a shell ever read it as commands.
+no_canary_anywhere() {
+    local found
+    found=$(find "$work" -name 'canary*' -print 2>/dev/null | head -n 1)
+    [ -z "$found" ] || fail "a name ran as a command: $found exists"
+}
+
+# ---- one launcher per row
+
+# Starts the launcher for a new row, in $docs, with standard input from INPUT and the rest as
+# its arguments, and waits for its window. A fresh stand-in log belongs to each row.
+launch() {
+    local input=$1
+    shift
+    row_count=$((row_count + 1))
+    row_dir="$work/rows/$row_count"
+    mkdir "$row_dir"
+    log="$work/logs/$row_count.log"
+    if [ "$platform" = windows ]; then
+        STAND_IN_LOG=$(windows_path "$log")
+    else
+        STAND_IN_LOG=$log
+    fi
+    export STAND_IN_LOG
+    (cd "$docs" && exec setsid "${launcher[@]}" "$@" >"$row_dir/out" 2>"$row_dir/err" <"$input") &
+    launcher_pid=$!
+    window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
+    [ -n "$window" ] || fail "the launcher's window did not appear"
+    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
+    focus=112  # the first tab stop has the focus when the dialog opens
+}
+
+# The tab stops after the defaults: each radio group is entered at its checked member.
+tab_order=(112 113 101 120 124 128 114 138 134 106 107 115 108 117 133)
+
+position_of() {
+    local i
+    for i in "${!tab_order[@]}"; do
+        if [ "${tab_order[$i]}" = "$1" ]; then
+            echo "$i"
+            return
+        fi
+    done
+    fail "control $1 is no tab stop"
+}
+
+keys() { xdotool key --delay 40 "$@"; }
+
+# Walks forward with Tab from the control that has the focus to control $1.
+tab_to() {
+    local from to count
+    from=$(position_of "$focus")
+    to=$(position_of "$1")
+    count=$(((to - from + ${#tab_order[@]}) % ${#tab_order[@]}))
+    [ "$count" -eq 0 ] || xdotool key --delay 40 --repeat "$count" Tab
+    focus=$1
+}
+
+press_run() {
+    tab_to 108
+    keys Return
+}
+
+# Checks both split boxes, so that Run also pipes the file through zozozuze.
+ask_for_split() {
+    tab_to 114
+    keys space
+    tab_to 138
+    keys space
+}
+
+runs_logged() {
+    if [ -e "$log" ]; then
+        grep -c '^end$' "$log" || true
+    else
+        echo 0
+    fi
+}
+
+wait_for_runs() {
+    wait_until 120 '[ "$(runs_logged)" -ge '"$1"' ]' || fail "expected $1 stand-in run(s), saw $(runs_logged)"
+    [ "$(runs_logged)" -eq "$1" ] || fail "expected $1 stand-in run(s), saw $(runs_logged)"
+}
+
+expect_nothing_ran() {
+    [ ! -s "$log" ] || fail "a stand-in ran: $1"
+}
+
+# A refusal: Run shows a box captioned "Error" and runs nothing; Return dismisses the box and
+# leaves the launcher running.
+expect_refusal() {
+    local box
+    press_run
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || true
+    [ -n "$box" ] || fail "Run showed no \"Error\" box"
+    expect_nothing_ran "it should have been refused"
+    timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
+    keys Return
+    wait_until 30 '! xdotool search --onlyvisible --name "^Error\$" >/dev/null' ||
+        fail "Return did not dismiss the \"Error\" box"
+    kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended with the box"
+    expect_nothing_ran "after the box was dismissed"
+    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus back"
+}
+
+# Ends the row: Escape closes the launcher, whose exit status must be 0.
+finish() {
+    local status=0
+    keys Escape
+    wait_until 120 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
+    wait "$launcher_pid" || status=$?
+    launcher_pid=
+    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
+    no_canary_anywhere
+}
+
+# Reports the row's outcome, for the record of what each platform did.
+passed() {
+    echo "ok ($platform, $group): $row: $1"
+}
+
+# A name as a report shows it: the name itself, or in the shell's quoted form when it holds
+# bytes that do not print as themselves.
+label_of() {
+    if [ "$(printf %s "$1" | LC_ALL=C tr -d ' -~' | wc -c)" -eq 0 ]; then
+        printf '%s' "$1"
+    else
+        printf '%q' "$1"
+    fi
+}
+
+# Prints the lines of run $1 (counted from 1) of the log, without its "== name" and "end" lines.
+run_record() {
+    awk -v want="$1" '/^== / { n++; next } /^end$/ { next } n == want' "$log"
+}
+
+# Prints the name of the program of run $1.
+run_program() {
+    awk -v want="$1" '/^== / { n++; if (n == want) print substr($0, 4) }' "$log"
+}
+
+# Undoes the stand-in's escapes (a backslash as \\, a control character as \xNN) into the
+# variable named $1.
+decode_into() {
+    printf -v "$1" '%b' "$2"
+}
+
+# Sets the array run_args to the arguments of run $1 and run_cwd to its working folder.
+read_run() {
+    local line value
+    run_args=()
+    run_cwd=
+    while IFS= read -r line; do
+        case "$line" in
+        cwd=*) decode_into run_cwd "${line#cwd=}" ;;
+        arg=*)
+            decode_into value "${line#arg=}"
+            run_args+=("$value")
+            ;;
+        esac
+    done < <(run_record "$1")
+}
+
+# Turns a path that a stand-in was given, against the working folder it ran in, into the Linux
+# path of the same entry. Under Wine the platform itself is asked (short names included).
+linux_path_of() {
+    local path=$1 cwd=$2
+    if [ "$platform" = windows ]; then
+        case "$path" in
+        [A-Za-z]:\\*) ;;
+        *) path="$cwd\\$path" ;;
+        esac
+        WINEDEBUG=-all winepath -u "$path" 2>/dev/null
+    else
+        case "$path" in
+        /*) printf '%s\n' "$path" ;;
+        *) printf '%s\n' "$cwd/$path" ;;
+        esac
+    fi
+}
+
+# Checks that the path a stand-in was given names the entry ENTRY (a Linux path): the same file
+# or folder, or lexically the same path where the entry does not resolve (a dangling link).
+expect_names() {
+    local given=$1 cwd=$2 entry=$3 resolved
+    resolved=$(linux_path_of "$given" "$cwd") || fail "could not resolve \"$given\""
+    if [ -e "$entry" ]; then
+        [ "$resolved" -ef "$entry" ] || fail "pux was given \"$given\", which is not $entry"
+    else
+        [ "$(realpath -m -s "$resolved")" = "$(realpath -m -s "$entry")" ] ||
+            fail "pux was given \"$given\", which is not $entry"
+    fi
+}
+
+hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+
+# ---- rows shared by the groups
+
+# A row whose Run must be refused: the launcher started with the arguments after the label.
+refused_row() {
+    row=$1
+    shift
+    launch /dev/null "$@"
+    expect_refusal
+    finish
+    passed refused
+}
+
+# A row whose file (the launcher's argument $2, the Linux entry $3) must reach pux as one intact
+# argument after "-s". With $4 = split the splitter must run next and read the entry's bytes
+# (nothing, for what is not a file); with $4 = no-split it must not run.
+runs_with_file_row() {
+    local given=$2 entry=$3 split=$4 expected_input=
+    row=$1
+    launch /dev/null "$given"
+    ask_for_split
+    press_run
+    if [ "$split" = split ]; then
+        wait_for_runs 2
+    else
+        wait_for_runs 1
+    fi
+    finish
+    [ "$(run_program 1)" = pux ] || fail "the first program run was $(run_program 1), not pux"
+    read_run 1
+    [ ${#run_args[@]} -eq 2 ] || fail "pux was given ${#run_args[@]} arguments, not -s and the file"
+    [ "${run_args[0]}" = -s ] || fail "pux's first argument was ${run_args[0]}, not -s"
+    expect_names "${run_args[1]}" "$run_cwd" "$entry"
+    last_arg=${run_args[1]}
+    if [ "$split" = split ]; then
+        [ "$(run_program 2)" = zozozuze ] || fail "the second program run was $(run_program 2), not zozozuze"
+        [ ! -f "$entry" ] || expected_input=$(hex_of "$entry")
+        [ "$(run_record 2 | sed -n 's/^stdin=//p')" = "$expected_input" ] ||
+            fail "zozozuze did not read the file's bytes"
+        passed "ran, pux got [$(label_of "$last_arg")], then the split"
+    else
+        passed "ran, pux got [$(label_of "$last_arg")], no split"
+    fi
+}
+
+# ---- the groups' tables
+
+# Command-line tails around the 999 characters that the file field takes. Each is refused on
+# Run (the field is over 255); then the field is cut back by 990 BackSpaces and run, and what
+# pux receives tells how many characters the field held: every one of the tail's first 999.
+tails_group() {
+    local length tail filler expected
+    filler=$(printf '0123456789%.0s' {1..130})
+    for length in 998 999 1000 1200; do
+        tail="paper.tex$filler"
+        tail=${tail:0:length}
+        expected=${tail:0:$(((length < 999 ? length : 999) - 990))}
+        row="tail of $length characters"
+        launch /dev/null "$tail"
+        expect_refusal
+        tab_to 107
+        keys End
+        xdotool key --delay 0 --repeat 990 BackSpace
+        press_run
+        wait_for_runs 1
+        finish
+        read_run 1
+        [ "${run_args[*]}" = "$expected" ] ||
+            fail "after 990 BackSpaces pux received \"${run_args[*]}\", not \"$expected\""
+        passed "refused; the field held $((${#expected} + 990)) characters"
+    done
+}
+
+# Switches typed into their field, with the one-character file name x: "pux " + " " + switches
+# + " x" is at most 255 characters for switches of 248.
+switches_group() {
+    local length switches pattern
+    pattern=$(printf 'abcdefghijklmnopqrstuvwxyz0123456789%.0s' {1..60})
+    for length in 248 249 254 255 256 2000; do
+        switches="-${pattern:0:length-1}"
+        row="switches of $length characters"
+        launch /dev/null x
+        tab_to 106
+        # From standard input: a text that begins with - would be taken for an option.
+        printf %s "$switches" | xdotool type --delay 0 --file -
+        if [ "$length" -le 248 ]; then
+            press_run
+            wait_for_runs 1
+            finish
+            read_run 1
+            [ "${run_args[*]}" = "$switches x" ] || fail "pux received \"${run_args[*]}\""
+            passed "ran, pux got the switches whole"
+        else
+            expect_refusal
+            finish
+            passed refused
+        fi
+    done
+}
+
+# Names that an interpreter could misread, each a file that holds its own name, given as the
+# launcher's argument; the canary names would create a file canary if a shell ran them.
+names_group() {
+    local name byte_names=() names=(
+        "a b.tex" "a&b.tex" "x;y.tex" "a(b).tex" "a^b.tex" "a,b.tex" "a=b.tex" "a'b.tex"
+        "a\`b.tex" "\$(x).tex" "%PATH%.tex" "!x!.tex" "-w3.tex" "\$(touch canary).tex"
+        "a\`touch canary\`.tex" "a;touch canary;.tex" "a&copy nul canary&.tex" "a & b (1).tex"
+    )
+    if [ "$platform" = linux ]; then
+        # Characters that Windows file names cannot hold, and bytes that are not valid UTF-8.
+        names+=("a|touch canary|.tex" 'a"b.tex' 'a\b.tex' "a<b>.tex" "a*.tex" $'line\nbreak.tex'
+                "'; touch canary; '.tex" 'x"$(touch canary)".tex')
+        # Bytes that are not valid UTF-8: a Latin-1 letter, bytes that never occur, a lead byte
+        # with nothing after it.
+        byte_names=($'caf\xe9.tex' $'caf\xe9 au lait.tex' $'\xff\xfe.tex' $'caf\xc3.tex')
+    fi
+    for name in "${names[@]}"; do
+        printf 'content of %s' "$name" >"$docs/$name"
+    done
+    for name in "${names[@]}"; do
+        case "$platform:$name" in
+        windows:*[%!]*)
+            # cmd.exe has no safe form for these.
+            refused_row "$(label_of "$name")" "$name"
+            ;;
+        *)
+            runs_with_file_row "$(label_of "$name")" "$name" "$docs/$name" split
+            ;;
+        esac
+    done
+    # The exact bytes, not a look-alike: a bare name stays as it is, one with a blank becomes
+    # the absolute path.
+    for name in "${byte_names[@]}"; do
+        printf 'content of %s' "$name" >"$docs/$name"
+        runs_with_file_row "$(label_of "$name")" "$name" "$docs/$name" split
+        case "$name" in
+        *" "*) [ "$last_arg" = "$(cd "$docs" && pwd -P)/$name" ] || fail "pux did not get the exact bytes" ;;
+        *) [ "$last_arg" = "$name" ] || fail "pux did not get the exact bytes" ;;
+        esac
+    done
+}
+
+# Names of entries that are not plain readable files, and paths longer than 255 characters.
+entries_group() {
+    local deep long_name
+    mkdir "$docs/chapters" "$docs/my chapters"
+    row="a folder, bare name"
+    runs_with_file_row "$row" chapters "$docs/chapters" split
+    row="a folder, name with a blank"
+    runs_with_file_row "$row" "my chapters" "$docs/my chapters" split
+
+    if [ "$platform" = linux ]; then
+        ln -s missing.tex "$docs/gone.tex"
+        ln -s missing.tex "$docs/gone link.tex"
+        ln -s "loop link.tex" "$docs/loop link.tex"
+        mkdir "$docs/unlisted" "$docs/closed"
+        printf 'content' >"$docs/unlisted/a b.tex"
+        printf 'content' >"$docs/closed/a b.tex"
+        chmod 300 "$docs/unlisted"  # can be passed through, not listed
+        chmod 000 "$docs/closed"
+
+        # A bare name is never looked up: pux gets it and reports on it itself.
+        row="a dangling symbolic link, bare name"
+        runs_with_file_row "$row" gone.tex "$docs/gone.tex" no-split
+        # With a blank the name is resolved, and what does not lead to an entry is refused.
+        refused_row "a dangling symbolic link, name with a blank" "gone link.tex"
+        refused_row "a symbolic-link loop" "loop link.tex"
+        runs_with_file_row "a file in a folder without read permission" \
+            "unlisted/a b.tex" "$docs/unlisted/a b.tex" split
+        # Only one who may pass through the folder (root may, whatever its mode) can resolve
+        # the name; everyone else is refused.
+        if [ -e "$docs/closed/a b.tex" ]; then
+            runs_with_file_row "a file in a folder without any permission (run as root: passes)" \
+                "closed/a b.tex" "$docs/closed/a b.tex" split
+        else
+            refused_row "a file in a folder without any permission" "closed/a b.tex"
+        fi
+    fi
+
+    # Long paths: a name whose own text is over 255; a resolved name whose absolute form is over
+    # 255; and a bare name that fits the command although its absolute form is over 255.
+    deep="$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})"
+    mkdir -p "$docs/$deep" "$docs/x y/$deep"
+    long_name="$deep/$(printf 'n%.0s' {1..40}).tex"
+    printf 'content' >"$docs/$long_name"
+    printf 'content' >"$docs/x y/$deep/n.tex"
+    refused_row "a name of ${#long_name} characters" "$long_name"
+    refused_row "a name with a blank whose full path is over 255 characters" "x y/$deep/n.tex"
+    deep="$(printf 'd%.0s' {1..100})/$(printf 'e%.0s' {1..100})"
+    mkdir -p "$docs/$deep"
+    long_name="$deep/$(printf 'n%.0s' {1..24}).tex"
+    printf 'content' >"$docs/$long_name"
+    runs_with_file_row "a bare name of ${#long_name} characters, its full path over 255" \
+        "$long_name" "$docs/$long_name" split
+}
+
+# Outside programs that misbehave: a pux that prints a megabyte, and one that reads standard
+# input, which the launcher passes on from its own (nothing, or a pipe that is closed).
+outside_group() {
+    local expected_x
+    printf 'content' >"$docs/paper.tex"
+
+    row="pux prints a megabyte"
+    export STAND_IN_PUX_PRINT=1048576
+    launch /dev/null paper.tex
+    press_run
+    wait_for_runs 1
+    finish
+    unset STAND_IN_PUX_PRINT
+    # The stand-in writes 63 x and a line end per 64 bytes; all of them reach the terminal.
+    expected_x=$((1048576 / 64 * 63))
+    [ "$(tr -cd x <"$row_dir/out" | wc -c)" -eq "$expected_x" ] ||
+        fail "the launcher's output held $(tr -cd x <"$row_dir/out" | wc -c) x, not $expected_x"
+    passed "ran, all of its output reached the launcher's standard output"
+
+    export STAND_IN_PUX_READ=1
+    row="pux reads standard input, the launcher's is /dev/null"
+    launch /dev/null paper.tex
+    press_run
+    wait_for_runs 1
+    finish
+    [ "$(run_record 1 | sed -n 's/^stdin=//p')" = "" ] || fail "pux read something from /dev/null"
+    passed "ran, pux read nothing"
+
+    row="pux reads standard input, the launcher's is a closed pipe"
+    printf 'typed ahead\n' >"$work/ahead"
+    mkfifo "$work/pipe"
+    # The writer ends at once: the pipe holds a line and is then closed.
+    (cat "$work/ahead" >"$work/pipe") &
+    launch "$work/pipe" paper.tex
+    press_run
+    wait_for_runs 1
+    finish
+    unset STAND_IN_PUX_READ
+    [ "$(run_record 1 | sed -n 's/^stdin=//p')" = "$(hex_of "$work/ahead")" ] ||
+        fail "pux did not read the line the pipe held"
+    passed "ran, pux read the pipe's line"
+}
+
+case "$group" in
+tails) tails_group ;;
+switches) switches_group ;;
+names) names_group ;;
+entries) entries_group ;;
+outside) outside_group ;;
+*) fail "unknown group" ;;
+esac
+echo "PASS ($platform, $group): $row_count rows"
