@@ -18,12 +18,8 @@ group=$1 platform=$2 tools=$3
 shift 3
 launcher=("$@")
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed; skipping" >&2
-        exit 77
-    fi
-done
+source "$(dirname "$0")/common.sh"
+require_tools Xvfb xdotool
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pux-hostile.XXXXXX")
 docs="$work/docs"
@@ -33,15 +29,7 @@ launcher_pid=
 row=          # the label of the row under test
 row_count=0
 cleanup() {
-    # The launcher leads its own process group, so this also ends whatever it started.
-    if [ -n "$launcher_pid" ]; then
-        kill -KILL -- "-$launcher_pid" 2>/dev/null || true
-        wait "$launcher_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_launcher_and_display
     # Folders that a row made unreadable must be opened again before they can be removed.
     chmod -R u+rwx "$work" 2>/dev/null || true
     rm -rf "$work"
@@ -62,38 +50,9 @@ fail() {
     exit 1
 }
 
-# Polls CONDITION (a shell command) every tenth of a second for at most SECONDS.
-wait_until() {
-    local seconds=$1 tries
-    shift
-    for ((tries = seconds * 10; tries > 0; tries--)); do
-        if eval "$1"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+start_display
 
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3 once it listens.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 30 '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-export PATH="$tools:$PATH"
-if [ "$platform" = windows ]; then
-    # Wine shows the Linux file system as drive Z:, and puts WINEPATH in front of the PATH that
-    # cmd.exe searches.
-    windows_path() { local path=$1; printf 'Z:%s' "${path//\//\\}"; }
-    export WINEPATH
-    WINEPATH=$(windows_path "$tools")
-else
-    # The test presets ask for Qt's offscreen platform; this test needs the real X display.
-    export QT_QPA_PLATFORM=xcb
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
+prepare_launcher_environment
 
 # Every name that would create a file called canary if a shell ever read it as commands.
 no_canary_anywhere() {
@@ -127,31 +86,7 @@ launch() {
     focus=112  # the first tab stop has the focus when the dialog opens
 }
 
-# The tab stops after the defaults: each radio group is entered at its checked member.
-tab_order=(112 113 101 120 124 128 114 138 134 106 107 115 108 117 133)
 
-position_of() {
-    local i
-    for i in "${!tab_order[@]}"; do
-        if [ "${tab_order[$i]}" = "$1" ]; then
-            echo "$i"
-            return
-        fi
-    done
-    fail "control $1 is no tab stop"
-}
-
-keys() { xdotool key --delay 40 "$@"; }
-
-# Walks forward with Tab from the control that has the focus to control $1.
-tab_to() {
-    local from to count
-    from=$(position_of "$focus")
-    to=$(position_of "$1")
-    count=$(((to - from + ${#tab_order[@]}) % ${#tab_order[@]}))
-    [ "$count" -eq 0 ] || xdotool key --delay 40 --repeat "$count" Tab
-    focus=$1
-}
 
 press_run() {
     tab_to 108

@@ -14,26 +14,14 @@ set -euo pipefail
 check=$1 platform=$2 tools=$3
 shift 3
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed; skipping" >&2
-        exit 77
-    fi
-done
+source "$(dirname "$0")/common.sh"
+require_tools Xvfb xdotool
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pux-e2e.XXXXXX")
 xvfb_pid=
 launcher_pid=
 cleanup() {
-    # The launcher leads its own process group, so this also ends whatever it started.
-    if [ -n "$launcher_pid" ]; then
-        kill -KILL -- "-$launcher_pid" 2>/dev/null || true
-        wait "$launcher_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_launcher_and_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,24 +40,7 @@ fail() {
     exit 1
 }
 
-# Polls CONDITION (a shell command) every tenth of a second for at most SECONDS.
-wait_until() {
-    local seconds=$1 tries
-    shift
-    for ((tries = seconds * 10; tries > 0; tries--)); do
-        if eval "$1"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3 once it listens.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 30 '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display
 
 # The TeX file lies in the folder the launcher starts in; the split must deliver these bytes.
 mkdir "$work/docs"
@@ -77,21 +48,9 @@ printf '%s\n' '\documentclass{article}' '\begin{document}' 'Hello, 50% world!' '
     >"$work/docs/paper.tex"
 file_hex=$(od -An -v -tx1 "$work/docs/paper.tex" | tr -d ' \n')
 
-export PATH="$tools:$PATH"
-if [ "$platform" = windows ]; then
-    # Wine shows the Linux file system as drive Z:, and puts WINEPATH in front of the PATH that
-    # cmd.exe searches.
-    windows_path() { local path=$1; printf 'Z:%s' "${path//\//\\}"; }
-    export STAND_IN_LOG WINEPATH
-    STAND_IN_LOG=$(windows_path "$work/stand-in.log")
-    WINEPATH=$(windows_path "$tools")
-else
-    export STAND_IN_LOG="$work/stand-in.log"
-    # The test presets ask for Qt's offscreen platform; this test needs the real X display.
-    export QT_QPA_PLATFORM=xcb
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
+prepare_launcher_environment
+export STAND_IN_LOG="$work/stand-in.log"
+[ "$platform" != windows ] || STAND_IN_LOG=$(windows_path "$work/stand-in.log")
 
 launcher_args=()
 [ "$check" = escape ] || launcher_args=(paper.tex)
@@ -103,36 +62,8 @@ window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$'
 [ -n "$window" ] || fail "the launcher's window did not appear"
 timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
 
-# The tab stops after the defaults: each radio group is entered at its checked member.
-tab_order=(112 113 101 120 124 128 114 138 134 106 107 115 108 117 133)
 focus=112  # the first tab stop has the focus when the dialog opens
 
-position_of() {
-    local i
-    for i in "${!tab_order[@]}"; do
-        if [ "${tab_order[$i]}" = "$1" ]; then
-            echo "$i"
-            return
-        fi
-    done
-    fail "control $1 is no tab stop"
-}
-
-keys() { xdotool key --delay 40 "$@"; }
-
-# Walks forward with Tab from the control that has the focus to control $1.
-tab_to() {
-    local from to count tabs=()
-    from=$(position_of "$focus")
-    to=$(position_of "$1")
-    count=$(((to - from + ${#tab_order[@]}) % ${#tab_order[@]}))
-    while [ "$count" -gt 0 ]; do
-        tabs+=(Tab)
-        count=$((count - 1))
-    done
-    [ ${#tabs[@]} -eq 0 ] || keys "${tabs[@]}"
-    focus=$1
-}
 
 runs_logged() {
     if [ -e "$work/stand-in.log" ]; then

@@ -1,0 +1,95 @@
+# Pieces shared by the end-to-end scripts, sourced by them: the tools they need, bounded waiting,
+# a private X display, and the environment in which each build's launcher finds the stand-ins.
+# The sourcing script sets $work, $platform and $tools, and defines fail.
+
+# Exits 77 (skipped) when a tool that the tests need is missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$tool is not installed; skipping" >&2
+            exit 77
+        fi
+    done
+}
+
+# Ends the launcher, which leads its own process group (so this also ends whatever it started),
+# and the display.
+stop_launcher_and_display() {
+    if [ -n "${launcher_pid:-}" ]; then
+        kill -KILL -- "-$launcher_pid" 2>/dev/null || true
+        wait "$launcher_pid" 2>/dev/null || true
+    fi
+    if [ -n "${xvfb_pid:-}" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+
+# Polls CONDITION (a shell command) every tenth of a second for at most SECONDS.
+wait_until() {
+    local seconds=$1 tries
+    shift
+    for ((tries = seconds * 10; tries > 0; tries--)); do
+        if eval "$1"; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# A display of our own: Xvfb picks a free number and writes it to descriptor 3 once it listens.
+start_display() {
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_until 30 '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# Wine shows the Linux file system as drive Z:.
+windows_path() {
+    local path=$1
+    printf 'Z:%s' "${path//\//\\}"
+}
+
+# The stand-ins first on the path that the launcher's interpreter searches (Wine puts WINEPATH
+# in front of the PATH that cmd.exe searches), and the display settings of each build.
+prepare_launcher_environment() {
+    export PATH="$tools:$PATH"
+    if [ "$platform" = windows ]; then
+        export WINEPATH
+        WINEPATH=$(windows_path "$tools")
+    else
+        # The test presets ask for Qt's offscreen platform; these tests need the real X display.
+        export QT_QPA_PLATFORM=xcb
+        export XDG_RUNTIME_DIR="$work/runtime"
+        mkdir -m 700 "$XDG_RUNTIME_DIR"
+    fi
+}
+
+# The tab stops after the defaults: each radio group is entered at its checked member.
+tab_order=(112 113 101 120 124 128 114 138 134 106 107 115 108 117 133)
+
+position_of() {
+    local i
+    for i in "${!tab_order[@]}"; do
+        if [ "${tab_order[$i]}" = "$1" ]; then
+            echo "$i"
+            return
+        fi
+    done
+    fail "control $1 is no tab stop"
+}
+
+keys() { xdotool key --delay 40 "$@"; }
+
+# Walks forward with Tab from the control that has the focus ($focus) to control $1.
+tab_to() {
+    local from to count
+    from=$(position_of "$focus")
+    to=$(position_of "$1")
+    count=$(((to - from + ${#tab_order[@]}) % ${#tab_order[@]}))
+    [ "$count" -eq 0 ] || xdotool key --delay 40 --repeat "$count" Tab
+    focus=$1
+}
