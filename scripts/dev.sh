@@ -48,16 +48,18 @@ test)
     build linux
     build windows
     build asan
-    status=0
-    echo "== Linux build"
-    xvfb-run -a ctest --preset linux || status=1
-    echo "== Windows build, under Wine"
-    xvfb-run -a ctest --preset windows || status=1
-    echo "== Linux build under ASan and UBSan"
-    xvfb-run -a ctest --preset asan || status=1
-    echo "== Fuzzers, 60 seconds each"
-    bash fuzz/run-fuzzers.sh 60 || status=1
-    exit $status
+    passed=0 failed=0
+    stage() {
+        echo "== $1"
+        shift
+        if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+    }
+    stage "Linux build" xvfb-run -a ctest --preset linux
+    stage "Windows build, under Wine" xvfb-run -a ctest --preset windows
+    stage "Linux build under ASan and UBSan" xvfb-run -a ctest --preset asan
+    stage "Fuzzers, 60 seconds each" bash fuzz/run-fuzzers.sh 60
+    echo "stages: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
     ;;
 *)
     echo "usage: $0 run [FILE.tex] | test" >&2
