@@ -32,7 +32,6 @@ int pux_quotename(const char *name, char *out, int size, int interpreter)
     const char *guard = interpreter == PUX_CMD ? ".\\" : "./";
     int needs_quotes = 0;
     int len = 0;
-    char piece[5];
 
     if (size <= 0)
         return 0;
@@ -70,10 +69,12 @@ int pux_quotename(const char *name, char *out, int size, int interpreter)
     for (const char *p = name; *p; ++p) {
         if (interpreter == PUX_SH && *p == '\'') {
             PUT("'\\''");
+        } else if (len + 1 < size) {
+            out[len++] = *p;
+            out[len] = 0;
         } else {
-            piece[0] = *p;
-            piece[1] = 0;
-            PUT(piece);
+            out[0] = 0;
+            return 0;
         }
     }
     if (needs_quotes)
