@@ -93,3 +93,21 @@ tab_to() {
     [ "$count" -eq 0 ] || xdotool key --delay 40 --repeat "$count" Tab
     focus=$1
 }
+
+# Waits for the launcher's window, gives it the keyboard focus, and notes that the dialog's first
+# tab stop has it, as it does when the dialog opens.
+focus_launcher_window() {
+    window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
+    [ -n "$window" ] || fail "the launcher's window did not appear"
+    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
+    focus=112
+}
+
+# How many runs of the stand-ins the log ($log) holds so far.
+runs_logged() {
+    if [ -e "$log" ]; then
+        grep -c '^end$' "$log" || true
+    else
+        echo 0
+    fi
+}

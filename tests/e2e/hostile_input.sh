@@ -80,10 +80,7 @@ launch() {
     export STAND_IN_LOG
     (cd "$docs" && exec setsid "${launcher[@]}" "$@" >"$row_dir/out" 2>"$row_dir/err" <"$input") &
     launcher_pid=$!
-    window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
-    [ -n "$window" ] || fail "the launcher's window did not appear"
-    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
-    focus=112  # the first tab stop has the focus when the dialog opens
+    focus_launcher_window
 }
 
 
@@ -101,13 +98,6 @@ ask_for_split() {
     keys space
 }
 
-runs_logged() {
-    if [ -e "$log" ]; then
-        grep -c '^end$' "$log" || true
-    else
-        echo 0
-    fi
-}
 
 wait_for_runs() {
     wait_until 120 '[ "$(runs_logged)" -ge '"$1"' ]' || fail "expected $1 stand-in run(s), saw $(runs_logged)"

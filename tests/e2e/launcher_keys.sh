@@ -49,7 +49,8 @@ printf '%s\n' '\documentclass{article}' '\begin{document}' 'Hello, 50% world!' '
 file_hex=$(od -An -v -tx1 "$work/docs/paper.tex" | tr -d ' \n')
 
 prepare_launcher_environment
-export STAND_IN_LOG="$work/stand-in.log"
+log="$work/stand-in.log"
+export STAND_IN_LOG="$log"
 [ "$platform" != windows ] || STAND_IN_LOG=$(windows_path "$work/stand-in.log")
 
 launcher_args=()
@@ -58,20 +59,9 @@ cd "$work/docs"
 setsid "$@" "${launcher_args[@]}" >"$work/launcher.out" 2>&1 </dev/null &
 launcher_pid=$!
 
-window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
-[ -n "$window" ] || fail "the launcher's window did not appear"
-timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
-
-focus=112  # the first tab stop has the focus when the dialog opens
+focus_launcher_window
 
 
-runs_logged() {
-    if [ -e "$work/stand-in.log" ]; then
-        grep -c '^end$' "$work/stand-in.log" || true
-    else
-        echo 0
-    fi
-}
 
 wait_for_runs() {
     wait_until 120 '[ "$(runs_logged)" -ge '"$1"' ]' || fail "expected $1 stand-in run(s), saw $(runs_logged)"
