@@ -2,8 +2,14 @@
 # Sets up, builds and runs the PuX launcher on a Debian or Ubuntu machine.
 #   scripts/dev.sh run [FILE.tex]   install what is missing, build the Linux launcher, start it
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
+#   scripts/dev.sh package          install what is missing, write the Debian package and the
+#                                   Windows archive into dist/
 set -euo pipefail
+# The launcher starts in the folder that the command was given from, so that the file names
+# given to it, and the files that the translator writes, are where the user is.
+caller=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
                 xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base)
@@ -11,6 +17,9 @@ windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i
 # The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
 # valgrind for the launcher's end-to-end run under memcheck.
 check_packages=(clang libclang-rt-14-dev llvm valgrind)
+# The packages: dpkg-shlibdeps (with file, which CPack uses to find the programs) computes the
+# Depends, lintian checks the package, unzip lists the archive.
+package_packages=(dpkg-dev file lintian unzip)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -36,15 +45,39 @@ build() {
     cmake --build --preset "$1"
 }
 
+# Writes dist/pux-gui_VERSION_ARCH.deb and dist/pux-gui-VERSION-win32.zip from release builds
+# of their own, without the tests: the Linux one with the flags that Debian builds its packages
+# with, CPack stripping both programs.
+make_packages() {
+    rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
+    mkdir -p dist
+    cmake -S . -B build/package-linux -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF \
+        -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+        -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+    cmake --build build/package-linux -j 8
+    (cd build/package-linux && rm -f pux-gui_*.deb && cpack -G DEB)
+    cp build/package-linux/pux-gui_*.deb dist/
+    cmake -S . -B build/package-windows --toolchain cmake/mingw-w64-i686.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF >/dev/null
+    cmake --build build/package-windows -j 8
+    (cd build/package-windows && rm -f pux-gui-*-win32.zip && cpack -G ZIP)
+    cp build/package-windows/pux-gui-*-win32.zip dist/
+    ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
+}
+
 case "${1:-}" in
 run)
     shift
     install_missing "${linux_packages[@]}"
     build linux
-    exec ./build/linux/pux-gui "$@"
+    cd "$caller"
+    exec "$root/build/linux/pux-gui" "$@"
     ;;
 test)
-    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}"
+    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}" \
+        "${package_packages[@]}"
     build linux
     build windows
     build asan
@@ -58,11 +91,20 @@ test)
     stage "Windows build, under Wine" xvfb-run -a ctest --preset windows
     stage "Linux build under ASan and UBSan" xvfb-run -a ctest --preset asan
     stage "Fuzzers, 60 seconds each" bash fuzz/run-fuzzers.sh 60
+    stage "The run command, from the folder of the TeX file" \
+        bash tests/e2e/launcher_keys.sh file-and-options linux "$root/build/linux/tests/tools" \
+        bash "$root/scripts/dev.sh" run
+    stage "Package and archive: build, lintian, install, run, remove, contents" \
+        bash tests/packages.sh
     echo "stages: $passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     ;;
+package)
+    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${package_packages[@]}"
+    make_packages
+    ;;
 *)
-    echo "usage: $0 run [FILE.tex] | test" >&2
+    echo "usage: $0 run [FILE.tex] | test | package" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the Linux build into a fresh prefix and checks the desktop integration: the program,
-# a valid desktop entry, the icon (the Windows icon's picture on a 48 x 48 square) and the manual
-# page.
+# a valid desktop entry, the icons (at 48 x 48 the Windows icon's picture pixel for pixel on a
+# transparent square, scaled down for the smaller sizes) and the compressed manual page.
 # Usage: install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -23,8 +23,8 @@ fi
 
 program=$prefix/bin/pux-gui
 entry=$prefix/share/applications/pux-gui.desktop
-icon=$prefix/share/icons/hicolor/48x48/apps/pux-gui.png
-manual=$prefix/share/man/man1/pux-gui.1
+icons=$prefix/share/icons/hicolor
+manual=$prefix/share/man/man1/pux-gui.1.gz
 
 [ -x "$program" ] || fail "no program at bin/pux-gui"
 
@@ -44,40 +44,67 @@ else
     grep -q '^Categories=.*;$' "$entry" || fail "the desktop entry has no Categories list"
 fi
 
-if [ ! -f "$icon" ]; then
-    fail "no icon at share/icons/hicolor/48x48/apps/pux-gui.png"
-else
-    # PNG signature, then the header chunk with width and height as 32-bit big-endian numbers.
-    head=$(od -An -v -tx1 -N 24 "$icon" | tr -d ' \n')
-    [ "${head:0:16}" = 89504e470d0a1a0a ] || fail "the icon is not a PNG file"
-    [ "${head:24:8}" = 49484452 ] || fail "the icon's PNG has no header chunk first"
-    [ "${head:32:16}" = 0000003000000030 ] || fail "the icon is not 48 x 48 (header $head)"
-    # Where ImageMagick is at hand, the picture must be the Windows icon's, pixel for pixel,
-    # centred on a transparent surround.
-    if command -v convert >/dev/null && command -v compare >/dev/null; then
-        geometry=$(identify -format '%wx%h' "$source/resources/pux-gui.ico")
-        width=${geometry%x*} height=${geometry#*x}
-        left=$(((48 - width) / 2)) top=$(((48 - height) / 2))
-        convert "$icon" -crop "${geometry}+${left}+${top}" +repage "$scratch/picture.png"
-        differing=$(compare -metric AE "$scratch/picture.png" "$source/resources/pux-gui.ico" null: 2>&1) || true
-        [ "$differing" = 0 ] || fail "the icon's picture differs from the Windows icon: $differing"
-        opaque_outside=$(convert "$icon" txt:- | awk -F'[,:() ]+' -v l="$left" -v t="$top" -v w="$width" -v h="$height" '
-            NR > 1 && ($1 < l || $1 >= l + w || $2 < t || $2 >= t + h) && $6 != 0 { n++ }
-            END { print n + 0 }')
-        [ "$opaque_outside" = 0 ] || fail "$opaque_outside pixels around the icon's picture are not transparent"
+# PNG signature, then the header chunk with width and height as 32-bit big-endian numbers.
+png_size_of() {
+    local head
+    head=$(od -An -v -tx1 -N 24 "$1" | tr -d ' \n')
+    if [ "${head:0:16}" != 89504e470d0a1a0a ] || [ "${head:24:8}" != 49484452 ]; then
+        echo "not a PNG file"
+    else
+        echo "$((16#${head:32:8}))x$((16#${head:40:8}))"
     fi
+}
+
+for size in 16 24 32 48; do
+    icon=$icons/${size}x${size}/apps/pux-gui.png
+    if [ ! -f "$icon" ]; then
+        fail "no icon at share/icons/hicolor/${size}x${size}/apps/pux-gui.png"
+        continue
+    fi
+    found=$(png_size_of "$icon")
+    [ "$found" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $found"
+done
+
+icon=$icons/48x48/apps/pux-gui.png
+if [ -f "$icon" ] && command -v convert >/dev/null && command -v compare >/dev/null; then
+    # The picture must be the Windows icon's, pixel for pixel, centred on a transparent surround.
+    geometry=$(identify -format '%wx%h' "$source/resources/pux-gui.ico")
+    width=${geometry%x*} height=${geometry#*x}
+    left=$(((48 - width) / 2)) top=$(((48 - height) / 2))
+    convert "$icon" -crop "${geometry}+${left}+${top}" +repage "$scratch/picture.png"
+    differing=$(compare -metric AE "$scratch/picture.png" "$source/resources/pux-gui.ico" null: 2>&1) || true
+    [ "$differing" = 0 ] || fail "the icon's picture differs from the Windows icon: $differing"
+    opaque_outside=$(convert "$icon" txt:- | awk -F'[,:() ]+' -v l="$left" -v t="$top" -v w="$width" -v h="$height" '
+        NR > 1 && ($1 < l || $1 >= l + w || $2 < t || $2 >= t + h) && $6 != 0 { n++ }
+        END { print n + 0 }')
+    [ "$opaque_outside" = 0 ] || fail "$opaque_outside pixels around the icon's picture are not transparent"
+    # The smaller ones must be the picture scaled down: against ImageMagick's own scaling, the
+    # edges of a smooth scaler differ by about 0.14 (root mean square, 0 to 1); an empty,
+    # mirrored or other picture lies beyond 0.2.
+    for size in 16 24 32; do
+        icon=$icons/${size}x${size}/apps/pux-gui.png
+        [ -f "$icon" ] || continue
+        convert "$source/resources/pux-gui.ico" -background none -filter Triangle \
+            -resize "${size}x${size}" -gravity northwest -extent "${size}x${size}" "$scratch/scaled.png"
+        distance=$(compare -metric RMSE "$icon" "$scratch/scaled.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/') || true
+        awk -v d="$distance" 'BEGIN { exit !(d != "" && d + 0 < 0.2) }' ||
+            fail "the ${size}x${size} icon is not the picture scaled down (distance $distance)"
+    done
 fi
 
 if [ ! -f "$manual" ]; then
-    fail "no manual page at share/man/man1/pux-gui.1"
+    fail "no manual page at share/man/man1/pux-gui.1.gz"
+elif ! gzip -t "$manual" 2>/dev/null; then
+    fail "the manual page is not compressed with gzip"
 elif command -v groff >/dev/null; then
-    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$manual" 2>&1)
+    gzip -dc "$manual" >"$scratch/pux-gui.1"
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$scratch/pux-gui.1" 2>&1)
     [ -z "$warnings" ] || fail "the manual page does not format cleanly: $warnings"
-    text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$manual" 2>/dev/null | sed 's/.\x08//g')
+    text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$scratch/pux-gui.1" 2>/dev/null | sed 's/.\x08//g')
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS'; do
         grep -q "^$section" <<<"$text" || fail "the manual page has no $section section"
     done
 fi
 
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: installed program, desktop entry, icon and manual page"
+echo "PASS: installed program, desktop entry, icons and manual page"

@@ -84,6 +84,18 @@ expect_log() {
 $1"
 }
 
+# The translator runs in the folder that the launcher was started from (the log doubles
+# backslashes).
+expect_working_folder() {
+    local folder=$work/docs
+    if [ "$platform" = windows ]; then
+        folder=$(windows_path "$folder")
+        folder=${folder//\\/\\\\}
+    fi
+    grep -qxF "cwd=$folder" "$work/stand-in.log" ||
+        fail "the stand-ins did not run in $folder: $(grep '^cwd=' "$work/stand-in.log" || true)"
+}
+
 case "$check" in
 file-and-options)
     # Space checks 112 and 113; Enter on the focused "Run" presses it.
@@ -100,6 +112,7 @@ arg=-i
 arg=-t
 arg=paper.tex
 end"
+    expect_working_folder
     ;;
 split)
     # Both split boxes checked: after the translator, the splitter reads the file itself.

@@ -1,0 +1,84 @@
+# Packaging through CPack: a Debian package of the Linux build, a ZIP archive of the Windows build.
+# The version is the project's; the licence text is the LICENSE file at the root, carried into
+# the package's copyright file and into the archive.
+set(PUX_MAINTAINER "The PuX launcher authors <pux-gui@example.org>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(PUX_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PUX_LICENSE})
+
+set(CPACK_PACKAGE_NAME pux-gui)
+set(CPACK_PACKAGE_VENDOR "The PuX launcher authors")
+set(CPACK_PACKAGE_CONTACT "${PUX_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dialog launcher for the pux TeX to HTML translator")
+set(CPACK_RESOURCE_FILE_LICENSE ${PUX_LICENSE})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_THREADS 0)
+
+if(WIN32)
+    # The archive unpacks into one folder that holds the program, its read-me and the licence,
+    # the texts with Windows line endings so that every editor there shows them as written.
+    install(TARGETS pux-gui RUNTIME DESTINATION .)
+    set(PUX_WINDOWS_README ${CMAKE_BINARY_DIR}/packaging/README.txt)
+    set(PUX_WINDOWS_LICENSE ${CMAKE_BINARY_DIR}/packaging/LICENSE.txt)
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/README-windows.txt ${PUX_WINDOWS_README}
+                   @ONLY NEWLINE_STYLE CRLF)
+    configure_file(${PUX_LICENSE} ${PUX_WINDOWS_LICENSE} @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${PUX_WINDOWS_README} ${PUX_WINDOWS_LICENSE} DESTINATION .)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_SYSTEM_NAME win32)
+    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win32)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+    # The copyright file in Debian's machine-readable format. MIT's text is what Debian calls
+    # the Expat licence; the paragraph holds it without its title and copyright line, indented
+    # by one blank, an empty line written as " .".
+    file(READ ${PUX_LICENSE} licence)
+    string(REGEX REPLACE "^[^\n]*\n\nCopyright [^\n]*\n\n" "" licence_terms "${licence}")
+    string(REGEX REPLACE "\n+$" "" licence_terms "${licence_terms}")
+    string(REPLACE "\n\n" "\n.\n" licence_terms "${licence_terms}")
+    string(REPLACE "\n" "\n " licence_terms " ${licence_terms}")
+    string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" holder_line "${licence}")
+    set(PUX_COPYRIGHT ${CMAKE_BINARY_DIR}/packaging/copyright)
+    file(WRITE ${PUX_COPYRIGHT}
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: pux-gui
+
+Files: *
+Copyright: ${CMAKE_MATCH_1}
+License: Expat
+
+License: Expat
+${licence_terms}
+")
+    # A native package's change log, compressed as Debian wants it (-n: no name, no time).
+    set(PUX_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+    add_custom_command(
+        OUTPUT ${PUX_CHANGELOG_GZ}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog
+        COMMAND ${PUX_GZIP} -9nf ${CMAKE_BINARY_DIR}/packaging/changelog
+        DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+        COMMENT "Compressing the change log"
+        VERBATIM)
+    add_custom_target(package-docs ALL DEPENDS ${PUX_CHANGELOG_GZ})
+    install(FILES ${PUX_COPYRIGHT} ${PUX_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PUX_MAINTAINER}")
+    set(CPACK_DEBIAN_PACKAGE_SECTION tex)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+    set(CPACK_PACKAGE_DESCRIPTION
+"pux-gui shows one dialog in which you name a TeX file, set the options of
+the pux translator with check boxes and radio buttons, add any further
+switches and run it. The command line that will run is shown, and follows
+every click; what pux prints goes to the terminal that the launcher was
+started from.
+
+The translator pux is not part of this package: it must be installed, on the
+PATH, for the launcher to be of use. Splitting the TeX file needs the
+splitter zozozuze as well.")
+endif()
+
+include(CPack)
