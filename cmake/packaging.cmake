@@ -68,6 +68,9 @@ ${licence_terms}
     set(CPACK_DEBIAN_PACKAGE_SECTION tex)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Qt's own X11 platform comes with its libraries; on a Wayland desktop without Qt's Wayland
+    # platform the launcher still opens, through the desktop's X11 server.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
     set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
     set(CPACK_PACKAGE_DESCRIPTION
 "pux-gui shows one dialog in which you name a TeX file, set the options of

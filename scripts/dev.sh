@@ -49,6 +49,9 @@ build() {
 # of their own, without the tests: the Linux one with the flags that Debian builds its packages
 # with, CPack stripping both programs.
 make_packages() {
+    # Every hardening feature, read-only relocations bound at start included.
+    local DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    export DEB_BUILD_MAINT_OPTIONS
     rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
     mkdir -p dist
     cmake -S . -B build/package-linux -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF \

@@ -1,0 +1,196 @@
+#!/bin/bash
+# Builds the Debian package and the Windows archive as `scripts/dev.sh package` does, and checks
+# them as a user meets them: lintian on the package; `apt-get install` of it (its Depends must
+# resolve); the installed /usr/bin/pux-gui through the keyboard checks; `apt-get remove`, after
+# which none of its files and no folder of its own may stay; then the archive's contents, and its
+# program through a keyboard check under Wine.
+#
+# Installing needs root (sudo otherwise). The machine is left as it was found, however the check
+# ends: what apt installs here is removed again on the way out, and a machine on which pux-gui is
+# installed already, or on which the install would upgrade another package, is not touched.
+# Needs the linux and windows presets built (their stand-in pux and zozozuze).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+linux_tools=$root/build/linux/tests/tools
+windows_tools=$root/build/windows/tests/tools
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-packages.XXXXXX")
+installed_here=()
+failures=0
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+apt_get() {
+    as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "$@" </dev/null
+}
+remove_installed_here() {
+    [ ${#installed_here[@]} -gt 0 ] || return 0
+    apt_get remove "${installed_here[@]}" >"$scratch/remove.log" 2>&1 || {
+        cat "$scratch/remove.log" >&2
+        echo "could not remove ${installed_here[*]}: remove them by hand" >&2
+        return 1
+    }
+    installed_here=()
+}
+cleanup() {
+    remove_installed_here || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+# A text file with Windows line endings: every line ends in CR LF, and no CR stands elsewhere.
+expect_crlf() {
+    local lines crlf carriage_returns
+    lines=$(wc -l <"$1")
+    crlf=$(grep -c $'\r$' "$1" || true)
+    carriage_returns=$(tr -cd '\r' <"$1" | wc -c)
+    [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] && [ "$lines" = "$carriage_returns" ] ||
+        fail "$(basename "$1") has not Windows line endings throughout ($lines lines, $crlf end in CR LF)"
+}
+keyboard_check() {
+    local output=$scratch/keys.out
+    if bash tests/e2e/launcher_keys.sh "$@" >"$output" 2>&1; then
+        tail -n 1 "$output"
+    else
+        cat "$output" >&2
+        fail "keyboard check $1 ($2) failed"
+    fi
+}
+
+for tools in "$linux_tools" "$windows_tools"; do
+    [ -x "$tools/pux" ] || [ -f "$tools/pux.exe" ] ||
+        { echo "no stand-ins in $tools: build the linux and windows presets first" >&2; exit 1; }
+done
+
+echo "-- building both files"
+bash scripts/dev.sh package
+debs=(dist/pux-gui_*.deb)
+zips=(dist/pux-gui-*-win32.zip)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in dist/, found ${debs[*]}" >&2; exit 1; }
+[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || { echo "expected one archive in dist/, found ${zips[*]}" >&2; exit 1; }
+deb=$root/${debs[0]} zip=$root/${zips[0]}
+version=$(dpkg-deb -f "$deb" Version)
+arch=$(dpkg --print-architecture)
+[ "$deb" = "$root/dist/pux-gui_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
+[ "$zip" = "$root/dist/pux-gui-$version-win32.zip" ] || fail "the archive is named $(basename "$zip")"
+
+echo "-- the package: lintian, fields, change log and copyright"
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+# An empty Depends would install fine here, where the build put every library, and fail elsewhere.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libc6 libqt6widgets6; do
+    grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+mkdir "$scratch/deb"
+dpkg-deb -x "$deb" "$scratch/deb"
+doc=$scratch/deb/usr/share/doc/pux-gui
+newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+[[ "$newest" == "pux-gui ($version) "* ]] || fail "the change log's newest entry is not $version: $newest"
+# The copyright file carries the licence: its holder, and its terms word for word.
+holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
+grep -qxF "Copyright: $holder" "$doc/copyright" || fail "the copyright file does not name $holder"
+sed -n '/^Copyright /,$p' LICENSE | tail -n +3 >"$scratch/terms"
+awk 'found { print } /^License: Expat$/ { found = (seen++ > 0) }' "$doc/copyright" |
+    sed 's/^ //; s/^\.$//' >"$scratch/copyright-terms"
+cmp -s "$scratch/terms" "$scratch/copyright-terms" ||
+    fail "the copyright file's licence differs from LICENSE: $(diff "$scratch/terms" "$scratch/copyright-terms")"
+
+echo "-- installing it with apt-get"
+if dpkg-query -W -f='${Status}' pux-gui 2>/dev/null | grep -q ' installed$'; then
+    echo "pux-gui is installed on this machine; the check would replace and remove it." >&2
+    echo "Remove it first (apt-get remove pux-gui)." >&2
+    exit 1
+fi
+# What apt will install, learnt beforehand, so that even a check cut short removes it all.
+apt-get -s -q --no-install-recommends install "$deb" </dev/null >"$scratch/plan" 2>&1 ||
+    { cat "$scratch/plan" >&2; exit 1; }
+if grep -q '^Inst [^ ]* \[' "$scratch/plan"; then
+    echo "installing the package would upgrade other packages; not changing this machine:" >&2
+    grep '^Inst [^ ]* \[' "$scratch/plan" >&2
+    exit 1
+fi
+mapfile -t installed_here < <(awk '$1 == "Inst" { print $2 }' "$scratch/plan")
+[ "${installed_here[*]}" = pux-gui ] || echo "apt also installs, for the Depends: ${installed_here[*]}"
+dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' >"$scratch/paths"
+while read -r path; do
+    [[ "$path" != */ ]] || [ ! -d "$path" ] || echo "$path"
+done <"$scratch/paths" >"$scratch/folders-before"
+apt_get install "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; exit 1; }
+dpkg-query -W -f='${Status} ${Version}' pux-gui | grep -qx "install ok installed $version" ||
+    fail "after apt-get install, pux-gui $version is not installed"
+for path in /usr/bin/pux-gui /usr/share/applications/pux-gui.desktop \
+            /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48}/apps/pux-gui.png \
+            /usr/share/man/man1/pux-gui.1.gz /usr/share/doc/pux-gui/copyright \
+            /usr/share/doc/pux-gui/changelog.gz; do
+    [ -f "$path" ] || fail "the installed package lacks $path"
+done
+[ -x /usr/bin/pux-gui ] || fail "/usr/bin/pux-gui is not executable"
+
+echo "-- the installed /usr/bin/pux-gui through the keyboard checks"
+for check in file-and-options split escape; do
+    keyboard_check "$check" linux "$linux_tools" /usr/bin/pux-gui
+done
+
+echo "-- removing it with apt-get"
+remove_installed_here || exit 1
+if dpkg-query -W -f='${Status}' pux-gui 2>/dev/null | grep -Eq ' (installed|config-files)$'; then
+    fail "after apt-get remove, pux-gui is still $(dpkg-query -W -f='${Status}' pux-gui)"
+fi
+while read -r path; do
+    if [[ "$path" == */ ]]; then
+        if grep -qxF "$path" "$scratch/folders-before"; then
+            [ -d "$path" ] || fail "the folder $path, there before the package, is gone"
+        else
+            [ ! -e "$path" ] || fail "the package's folder $path stays after removal"
+        fi
+    elif [ -e "$path" ] || [ -L "$path" ]; then
+        fail "the package's file $path stays after removal"
+    fi
+done <"$scratch/paths"
+
+echo "-- the archive"
+top=pux-gui-$version-win32
+unzip -Z1 "$zip" | grep -v '/$' | sort >"$scratch/entries"
+printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/pux-gui.exe" >"$scratch/expected-entries"
+cmp -s "$scratch/entries" "$scratch/expected-entries" ||
+    fail "the archive holds something else: $(diff "$scratch/expected-entries" "$scratch/entries")"
+unzip -q "$zip" -d "$scratch/zip"
+unpacked=$scratch/zip/$top
+if [ -f "$unpacked/pux-gui.exe" ]; then
+    i686-w64-mingw32-objdump -f "$unpacked/pux-gui.exe" | grep -q 'file format pei-i386' ||
+        fail "pux-gui.exe is not a 32-bit Windows program"
+    ! i686-w64-mingw32-objdump -h "$unpacked/pux-gui.exe" | grep -q '\.debug' ||
+        fail "pux-gui.exe carries debugging sections"
+    i686-w64-mingw32-nm "$unpacked/pux-gui.exe" 2>&1 | grep -q 'no symbols' ||
+        fail "pux-gui.exe is not stripped of its symbols"
+fi
+if [ -f "$unpacked/README.txt" ]; then
+    expect_crlf "$unpacked/README.txt"
+    for text in 'pux-gui.exe' 'TeX' 'HTML' 'zozozuze' 'PATH' "$version"; do
+        grep -qF "$text" "$unpacked/README.txt" || fail "README.txt does not mention $text"
+    done
+fi
+if [ -f "$unpacked/LICENSE.txt" ]; then
+    expect_crlf "$unpacked/LICENSE.txt"
+    tr -d '\r' <"$unpacked/LICENSE.txt" | cmp -s - LICENSE || fail "LICENSE.txt differs from LICENSE"
+fi
+
+echo "-- the archive's pux-gui.exe through a keyboard check, under Wine"
+if [ -f "$unpacked/pux-gui.exe" ]; then
+    # The prefix of the Windows build's own keyboard checks (see tests/e2e/CMakeLists.txt).
+    export WINEPREFIX=$root/build/windows/wine-e2e
+    keyboard_check file-and-options windows "$windows_tools" "$root/cmake/wine-run.sh" \
+        "$unpacked/pux-gui.exe"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: the package and the archive"
