@@ -79,8 +79,8 @@ run)
     exec "$root/build/linux/pux-gui" "$@"
     ;;
 test)
-    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}" \
-        "${package_packages[@]}"
+    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}"
+    install_missing "${package_packages[@]}"
     build linux
     build windows
     build asan
