@@ -11,6 +11,8 @@ windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i
 # The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
 # valgrind for the launcher's end-to-end run under memcheck.
 check_packages=(clang libclang-rt-14-dev llvm valgrind)
+# The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
+linux_packages+=(dbus at-spi2-core python3-pyatspi)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
