@@ -285,6 +285,17 @@ def check_actions(controls, children, window):
     if not pump_until(15, lambda: (box, int(not now)) in checked_events(since)):
         fail("Space on %r: checked events %s" % (controls[box].text, checked_events(since)))
 
+    # A click of the mouse, on the indicator of an unchecked radio button of another group.
+    other = next(g for g in groups_of(controls) if g is not group and any(controls[i].kind == "radio button" for i in g))
+    was = next(i for i in other if controls[i].kind == "radio button" and checked(children[i]))
+    target = next(i for i in other if controls[i].kind == "radio button" and i != was)
+    extents = children[target].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    since = len(events)
+    xdotool("mousemove", "--sync", str(extents.x + 6), str(extents.y + extents.height // 2), "click", "1")
+    want = {(target, 1), (was, 0)}
+    if not pump_until(15, lambda: want <= checked_events(since)):
+        fail("a mouse click on %r at %s: checked events %s" % (controls[target].text, extents, checked_events(since)))
+
     # Run: the status line reads and announces the outcome.
     since = len(events)
     do_action(children[index[108]], "Press")
