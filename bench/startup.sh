@@ -3,7 +3,7 @@
 # private Xvfb, given as ratios: absolute times on a shared machine mean little, ratios of
 # interleaved rounds do.
 #
-#   bench/startup.sh [-n ROUNDS] [-q QUIET_MS] [-k] linux   LINUX_BUILD
+#   bench/startup.sh [-n ROUNDS] [-q QUIET_MS] [-k] [-a] linux   LINUX_BUILD
 #   bench/startup.sh [-n ROUNDS] [-q QUIET_MS] [-k] windows WINDOWS_BUILD LINUX_BUILD
 #
 # Both builds need -DPUX_BENCH=ON; the Linux build supplies the X client bench/startup_probe,
@@ -11,14 +11,18 @@
 # -k keeps the per-round figures (a directory is named at the end). The Windows programs run
 # under Wine in a prefix of their own with a persistent wineserver, so neither pays for the
 # server's start, and other Wine runs on the machine are not disturbed.
+# -a starts both Linux programs with Qt's accessibility bridge on, as under a screen reader: the
+# script runs in a session bus of its own, with accessibility enabled on its AT-SPI bus.
 set -euo pipefail
 
-rounds=20 quiet=300 keep=0
-while getopts n:q:k option; do
+arguments=("$@")
+rounds=20 quiet=300 keep=0 accessibility=0
+while getopts n:q:ka option; do
     case $option in
     n) rounds=$OPTARG ;;
     q) quiet=$OPTARG ;;
     k) keep=1 ;;
+    a) accessibility=1 ;;
     *) exit 2 ;;
     esac
 done
@@ -30,6 +34,9 @@ windows) [ $# -eq 3 ] || exit 2; windows_build=$2 linux_build=$3 ;;
 *) echo "usage: $0 [-n ROUNDS] [-q QUIET_MS] [-k] linux LINUX_BUILD | windows WINDOWS_BUILD LINUX_BUILD" >&2; exit 2 ;;
 esac
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+if [ "$accessibility" = 1 ] && [ -z "${PUX_STARTUP_OWN_BUS:-}" ]; then
+    PUX_STARTUP_OWN_BUS=1 exec dbus-run-session -- bash "$0" "${arguments[@]}"
+fi
 probe=$(realpath "$linux_build/bench/startup_probe")
 [ -x "$probe" ] || { echo "no $probe: configure $linux_build with -DPUX_BENCH=ON and build startup_probe" >&2; exit 2; }
 
@@ -57,6 +64,10 @@ if [ "$platform" = linux ]; then
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     launcher=("$(realpath "$linux_build/pux-gui")")
     floor=("$(realpath "$linux_build/bench/bare_qdialog")")
+    if [ "$accessibility" = 1 ]; then
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+            string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
+    fi
 else
     export WINEPREFIX="${PUX_STARTUP_WINEPREFIX:-${TMPDIR:-/tmp}/pux-startup-wine}"
     export WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
@@ -110,7 +121,9 @@ if [ "$platform" = linux ] && command -v valgrind >/dev/null; then
     done
 fi
 
-echo "startup.sh $platform: $rounds interleaved rounds after one warm-up each, quiet period ${quiet} ms"
+bridge=''
+[ "$accessibility" = 1 ] && bridge=', accessibility bridge on'
+echo "startup.sh $platform: $rounds interleaved rounds after one warm-up each, quiet period ${quiet} ms$bridge"
 awk -v counted=$counted -v instructions="$work/instructions" '
     function median(list, n,    i, j, t, a) {
         for (i = 1; i <= n; i++) a[i] = list[i]

@@ -20,6 +20,8 @@ check_packages=(clang libclang-rt-14-dev llvm valgrind)
 # The packages: dpkg-shlibdeps (with file, which CPack uses to find the programs) computes the
 # Depends, lintian checks the package, unzip lists the archive.
 package_packages=(dpkg-dev file lintian unzip)
+# The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
+linux_packages+=(dbus at-spi2-core python3-pyatspi)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

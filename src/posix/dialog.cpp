@@ -46,6 +46,7 @@ struct control_record {
     QWidget *widget = nullptr;
     std::string text;         // window text, byte for byte as code last set it
     QString text_as_shown;    // what an edit field showed for that text when it was set
+    control_record *named_field = nullptr;  // a label: the edit field that takes its text as name
 };
 
 class dialog_window;
@@ -200,7 +201,7 @@ void button_clicked(control_record *c)
     auto *button = static_cast<QAbstractButton *>(c->widget);
     if (c->kind == control_kind::radio_button && c->automatic) {
         check_radio_in_group(c);
-    } else if ((c->kind == control_kind::check_box || c->kind == control_kind::radio_button) && !c->automatic) {
+    } else if (c->kind == control_kind::check_box && !c->automatic) {
         ++d->code_updates;
         button->setChecked(!button->isChecked());  // a plain Win32 button leaves its state to code
         --d->code_updates;
@@ -271,6 +272,7 @@ public:
     {
         record->window = this;
         record->widget = this;
+        setProperty(posix_dialog_window_property, true);  // before any control, for screen readers
     }
 
     ~dialog_window() override
@@ -359,6 +361,24 @@ private:
     }
 };
 
+// A radio button that a click (or Space) only ever checks, as Win32's automatic one, or leaves
+// alone, as Win32's plain one: Qt's own toggle would first clear a checked button, and a screen
+// reader would announce that.
+class radio_button : public QRadioButton {
+public:
+    radio_button(const QString &text, QWidget *parent, bool automatic) : QRadioButton(text, parent), automatic(automatic) {}
+
+protected:
+    void nextCheckState() override
+    {
+        if (automatic)
+            setChecked(true);
+    }
+
+private:
+    bool automatic;
+};
+
 // "Helv" and the other old dialog faces stand for the desktop's sans-serif font.
 QFont dialog_font(const posix_dialog_template &t)
 {
@@ -420,11 +440,11 @@ QWidget *make_control_widget(control_record &c, const posix_dialog_control &t, Q
             c.kind = control_kind::check_box;
             c.automatic = type == 3 || type == 6;
         } else if (type == 4 || type == 9) {
-            auto *radio = new QRadioButton(text, parent);
+            c.automatic = type == 9;
+            auto *radio = new radio_button(text, parent, c.automatic);
             radio->setAutoExclusive(false);  // exclusion goes by WS_GROUP groups, done here
             button = radio;
             c.kind = control_kind::radio_button;
-            c.automatic = type == 9;
         }
         if (button) {
             button->setFocusPolicy(Qt::StrongFocus);
@@ -548,6 +568,17 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
         c->widget->setVisible(ct.style & ws_visible);
         d->controls.push_back(std::move(c));
     }
+    // A screen reader names each edit field after the label at its left on its row.
+    for (size_t i = 0; i < d->controls.size(); ++i) {
+        if (d->controls[i]->kind != control_kind::edit_field)
+            continue;
+        const int label = posix_naming_label(t.controls, i);
+        if (label >= 0) {
+            control_record *l = d->controls[static_cast<size_t>(label)].get();
+            l->named_field = d->controls[i].get();
+            d->controls[i]->widget->setAccessibleName(static_cast<QLabel *>(l->widget)->text());
+        }
+    }
     // Win32 stacks a dialog's controls with the first of the template on top; where two
     // touch, the earlier one is drawn over the later one.
     for (size_t i = d->controls.size(); i-- > 0;)
@@ -610,7 +641,11 @@ void set_window_text(control_record *c, const char *text)
         edit->setCursorPosition(0);  // Win32 shows a new text from its start
         c->text_as_shown = edit->text();
     } else if (auto *label = qobject_cast<QLabel *>(c->widget)) {
+        const QString before = label->text();
         label->setText(shown);
+        posix_label_text_changed(label, before);
+        if (c->named_field)
+            c->named_field->widget->setAccessibleName(label->text());
     } else if (auto *button = qobject_cast<QAbstractButton *>(c->widget)) {
         button->setText(shown);
     }
@@ -680,8 +715,10 @@ LRESULT dialog_message(dialog_record *d, UINT message, WPARAM wparam, LPARAM lpa
 
 bool posix_ensure_application()
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        posix_install_accessibility();
         return true;
+    }
     if (QCoreApplication::instance())
         return false;
     // Qt is handed the program's name only, so that it takes none of the user's arguments.
@@ -690,6 +727,7 @@ bool posix_ensure_application()
     static int argc = 1;
     auto *application = new QApplication(argc, argv);
     application->setQuitOnLastWindowClosed(false);
+    posix_install_accessibility();
     return true;
 }
 
@@ -706,6 +744,16 @@ HWND posix_handle_of(const QWidget *widget)
 {
     auto found = handle_by_widget.find(widget);
     return found == handle_by_widget.end() ? nullptr : found->second;
+}
+
+std::vector<QWidget *> posix_dialog_controls(const QWidget *window)
+{
+    std::vector<QWidget *> widgets;
+    dialog_record *d = dialog_from(posix_handle_of(window));
+    if (d && d->window == window)
+        for (auto &c : d->controls)
+            widgets.push_back(c->widget);
+    return widgets;
 }
 
 QWidget *posix_window_of(HWND window)

@@ -4,11 +4,14 @@
 #define PUX_POSIX_LAYER_H
 
 #include <string>
+#include <vector>
 
 #include <QString>
 
+#include "posix/resource_script.h"
 #include "posix/win32.h"
 
+class QLabel;
 class QWidget;
 
 // Makes sure a QApplication exists, creating one with the program's name only; false when
@@ -32,5 +35,25 @@ std::string posix_to_local(const QString &text);
 // Copies text into a buffer of size bytes as Win32 does: at most size-1 bytes and a NUL,
 // never splitting a multi-byte character. Returns the bytes copied, without the NUL.
 UINT posix_copy_text(const std::string &text, char *buffer, int size);
+
+// Accessibility (accessible.cpp). The dynamic property that marks the top-level window of one
+// of our dialogs, set before any of its controls exists.
+extern const char posix_dialog_window_property[];
+
+// Gives screen readers our own view of the dialogs' windows and controls. Needs the
+// QApplication; later calls do nothing.
+void posix_install_accessibility();
+
+// The widgets of a live dialog's controls in template order; empty for any other widget.
+std::vector<QWidget *> posix_dialog_controls(const QWidget *window);
+
+// The label that names the control at index field: of the visible text labels whose vertical
+// extent overlaps the field's and that stand at its left (beginning before it, at least half
+// of the label before its left edge), the one whose right edge is nearest to that left edge,
+// the first in template order on a tie. Its index, or -1 when there is none.
+int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field);
+
+// Tells screen readers that a label's text changed from before to what it shows now.
+void posix_label_text_changed(QLabel *label, const QString &before);
 
 #endif

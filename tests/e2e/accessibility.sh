@@ -1,0 +1,59 @@
+#!/bin/bash
+# End-to-end check of what a screen reader meets in the real Linux launcher: under its own Xvfb,
+# inside a session bus of its own (so that the accessibility bus and everything else it starts
+# end with it), with accessibility switched on as a screen reader switches it on.
+# accessibility_tree.py reads the tree over AT-SPI and acts on it.
+#
+# Usage: accessibility.sh RESOURCE_SCRIPT linux TOOLS_DIR LAUNCHER...
+# Exits 77 (skipped) when Xvfb, xdotool, dbus-run-session, at-spi2-core or python3-pyatspi is
+# missing.
+set -euo pipefail
+
+script=$1 platform=$2 tools=$3
+shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/common.sh"
+require_tools Xvfb xdotool dbus-run-session dbus-send
+# Debian's own python3, which python3-pyatspi serves.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3) || true
+if [ ! -x /usr/libexec/at-spi-bus-launcher ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
+    echo "at-spi2-core or python3-pyatspi is not installed; skipping" >&2
+    exit 77
+fi
+
+if [ -z "${PUX_A11Y_OWN_BUS:-}" ]; then
+    PUX_A11Y_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$script" "$platform" "$tools" "$@"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pux-a11y.XXXXXX")
+xvfb_pid=
+cleanup() {
+    stop_launcher_and_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL ($platform, accessibility): $*" >&2
+    exit 1
+}
+
+start_display
+prepare_launcher_environment
+export STAND_IN_LOG="$work/stand-in.log"
+# No setting of the desktop's may switch the bridge on or off behind the test's back.
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY NO_AT_BRIDGE
+
+# What a screen reader does when it starts: it asks the accessibility bus to be enabled, which
+# also starts the bus.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+    fail "could not switch accessibility on"
+
+mkdir "$work/docs"
+printf '%s\n' '\documentclass{article}' '\begin{document}' 'Hello' '\end{document}' >"$work/docs/paper.tex"
+cd "$work/docs"
+"$python" "$here/accessibility_tree.py" "$script" "$@" paper.tex
