@@ -8,7 +8,7 @@ set -euo pipefail
 # The launcher starts in the folder that the command was given from, so that the file names
 # given to it, and the files that the translator writes, are where the user is.
 caller=$PWD
-cd "$(dirname "$0")/.."
+CDPATH= cd -- "$(dirname -- "$0")/.."
 root=$PWD
 
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
