@@ -107,7 +107,7 @@ void wait_for_activation(HWND dialog)
     QWidget *window = posix_widget_of(dialog);
     if (!window || !window->isVisible() || window_activation == activation::refused)
         return;
-    QDeadlineTimer deadline(window_activation == activation::granted ? 10000 : 3000);
+    QDeadlineTimer deadline(window_activation == activation::granted ? 10000 : 5000);
     // Active as the application sees it: the window system may call a window active a little
     // before the application has taken that in and moved the focus into it.
     while (QApplication::activeWindow() != window && !deadline.hasExpired())
@@ -135,7 +135,7 @@ std::string no_keyboard_focus()
     }
     if (window_activation != activation::refused)
         return std::string();
-    return "the window system did not activate the dialog within 3 seconds, so no control of it "
+    return "the window system did not activate the dialog within 5 seconds, so no control of it "
            "can have the keyboard focus (platform \"" + QGuiApplication::platformName().toStdString() +
            "\"; a Wayland compositor without a seat activates no window)";
 }

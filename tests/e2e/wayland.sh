@@ -207,7 +207,14 @@ suite)
     for seat in "without a keyboard" "with a keyboard"; do
         echo "== the suite on Wayland, the seat $seat"
         [ "$seat" = "without a keyboard" ] || keep_a_keyboard
-        (cd "$work" && "$build/tests/pux-tests" --gtest_brief=1) || fail "the suite failed on Wayland, the seat $seat"
+        status=0
+        (cd "$work" && "$build/tests/pux-tests") >"$work/suite.out" 2>&1 || status=$?
+        grep -E '^\[  (PASSED|FAILED|SKIPPED) ' "$work/suite.out" || true
+        # sway activates our windows, so every test must run here: a skip would hide a fault.
+        if [ "$status" -ne 0 ] || grep -q '^\[  SKIPPED \]' "$work/suite.out"; then
+            grep -B 3 -A 12 -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out" | head -n 80 >&2
+            fail "the suite did not pass in full on Wayland, the seat $seat (status $status)"
+        fi
     done
     ;;
 *)
