@@ -12,7 +12,8 @@ CDPATH= cd -- "$(dirname -- "$0")/.."
 root=$PWD
 
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
-                xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base)
+                xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base
+                qt6-wayland)
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 perl)
 # The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
 # valgrind for the launcher's end-to-end run under memcheck.
@@ -22,6 +23,9 @@ check_packages=(clang libclang-rt-14-dev llvm valgrind)
 package_packages=(dpkg-dev file lintian unzip)
 # The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
 linux_packages+=(dbus at-spi2-core python3-pyatspi)
+# The layout check on a 192 dpi X screen (xrdb), and the Wayland checks: a headless wlroots
+# compositor, its IPC client's output read with python3, pictures with grim, keys with wtype.
+wayland_check_packages=(x11-xserver-utils sway wtype grim python3)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -81,7 +85,8 @@ run)
     exec "$root/build/linux/pux-gui" "$@"
     ;;
 test)
-    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}"
+    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}" \
+        "${wayland_check_packages[@]}"
     install_missing "${package_packages[@]}"
     build linux
     build windows

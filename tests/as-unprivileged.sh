@@ -27,7 +27,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 if ! id -u "$user" >/dev/null 2>&1; then
-    useradd --create-home --shell /bin/bash --user-group "$user"
+    # Another test may be creating the user at the same moment; then it exists all the same.
+    useradd --create-home --shell /bin/bash --user-group "$user" || id -u "$user" >/dev/null
 fi
 uid=$(id -u "$user")
 home=$(getent passwd "$user" | cut -d: -f6)

@@ -170,11 +170,13 @@ TEST_F(DialogManager, ClickOnACheckBoxTogglesItAlone)
 
 TEST_F(DialogManager, FocusStartsOnTheFirstTabStop)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     EXPECT_EQ(support::focused_id(dialog), 112);
 }
 
 TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     EXPECT_EQ(walk(template_tab_order.size(), false), round_trip(template_tab_order, false));
     EXPECT_EQ(walk(template_tab_order.size(), true), round_trip(template_tab_order, true));
     // Passing through radio buttons checks none of them.
@@ -184,6 +186,7 @@ TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
 
 TEST_F(DialogManager, TabEntersEachRadioGroupAtItsCheckedButton)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     check_first_of_each_group();
     EXPECT_EQ(walk(tab_order_after_defaults.size(), false),
               round_trip(tab_order_after_defaults, false));
@@ -198,6 +201,7 @@ TEST_F(DialogManager, TabEntersEachRadioGroupAtItsCheckedButton)
 
 TEST_F(DialogManager, TabStopFollowsTheCheckedRadioButton)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     check_first_of_each_group();
     // A user's click moves the group's tab stop to the clicked button.
     SendDlgItemMessageA(dialog, 103, BM_CLICK, 0, 0);
@@ -216,6 +220,7 @@ TEST_F(DialogManager, TabStopFollowsTheCheckedRadioButton)
 
 TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     check_first_of_each_group();
     struct arrow_case {
         int from;
@@ -262,6 +267,7 @@ TEST_F(DialogManager, SpaceClicksTheFocusedButton)
 
 TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     check_first_of_each_group();
     struct enter_case {
         int start;  // focus is put here, then Tab is pressed `tabs` times
@@ -290,6 +296,7 @@ TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
 
 TEST_F(DialogManager, EscapeAndClosingTheWindowSendCancel)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     focus(107);
     commands.clear();
     support::press_key(dialog, VK_ESCAPE);
@@ -301,6 +308,7 @@ TEST_F(DialogManager, EscapeAndClosingTheWindowSendCancel)
 
 TEST_F(DialogManager, EditFieldsNotifyWithNonzeroCodes)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     focus(138);
     support::press_key(dialog, VK_TAB);  // "Select..."
     commands.clear();

@@ -50,6 +50,7 @@ void expect_defaults(HWND dlg)
 
 TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     struct {
         const char *tail;
         const char *command;
@@ -101,6 +102,7 @@ TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 
 TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     fixtures::temp_tree tree;
     fixtures::stand_ins tools(tree);
     tree.file("paper.tex");

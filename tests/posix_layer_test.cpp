@@ -250,6 +250,7 @@ TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
 
 TEST_F(LayerDialog, ArrowsAlsoStopOnLabelsAndButtonsOfTheGroup)
 {
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
     // As Wine's dialog manager does: the arrows walk every visible control of the group.
     CheckRadioButton(dialog, 117, 119, 119);
     struct arrow_case {

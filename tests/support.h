@@ -17,6 +17,27 @@ HWND open_dialog(DLGPROC proc, LPARAM init = 0);
 // Lets every pending event and message run.
 void pump();
 
+// Linux: waits (within a bound) until the window system has activated the dialog, as it has
+// before a user can type into it; open_dialog and soon do this. Windows activates at once.
+void wait_for_activation(HWND dialog);
+
+// Why no control of ours can have the keyboard focus here, or an empty text when it can. Found
+// by a probe: a dialog is shown and given time to be activated. A Wayland compositor without a
+// seat (weston's headless backend) activates no window, so focus and keys cannot be tested.
+std::string no_keyboard_focus();
+
+}  // namespace support
+
+// Skips the rest of a test that needs the keyboard focus where the window system gives none.
+#define SKIP_WITHOUT_KEYBOARD_FOCUS()                                \
+    do {                                                             \
+        const std::string why_no_focus = support::no_keyboard_focus(); \
+        if (!why_no_focus.empty())                                   \
+            GTEST_SKIP() << why_no_focus;                            \
+    } while (0)
+
+namespace support {
+
 // One real key stroke (down and up) to the control that has the focus, handled by the dialog
 // manager as the user's key would be: VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE and the arrows.
 void press_key(HWND dialog, int virtual_key, bool shift = false);

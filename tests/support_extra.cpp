@@ -82,7 +82,10 @@ HWND support::active_dialog()
 
 void support::soon(std::function<void()> action)
 {
-    QTimer::singleShot(0, qApp, std::move(action));
+    QTimer::singleShot(0, qApp, [action = std::move(action)] {
+        wait_for_activation(active_dialog());
+        action();
+    });
 }
 
 HWND support::active_dialog()

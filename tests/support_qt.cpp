@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -91,12 +92,59 @@ int qt_key_of(int virtual_key, bool shift, QString &text)
     }
 }
 
+// Whether the window system activates the windows we show: unknown until the first dialog has
+// waited for it.
+enum class activation { unknown, granted, refused } window_activation = activation::unknown;
+
 }  // namespace
+
+// On Qt's offscreen platform, and nearly always on X11, a window is active once it is shown.
+// A Wayland compositor activates a window a few round trips after it maps, when it gives the
+// window its keyboard focus; one that has no keyboard to give may never do so. Waits for the
+// activation; once a window has gone unactivated for the whole wait, the run does not wait again.
+void wait_for_activation(HWND dialog)
+{
+    QWidget *window = posix_widget_of(dialog);
+    if (!window || !window->isVisible() || window_activation == activation::refused)
+        return;
+    QDeadlineTimer deadline(window_activation == activation::granted ? 10000 : 5000);
+    // Active as the application sees it: the window system may call a window active a little
+    // before the application has taken that in and moved the focus into it.
+    while (QApplication::activeWindow() != window && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    window_activation = QApplication::activeWindow() == window ? activation::granted : activation::refused;
+}
+
+namespace {
+
+INT_PTR CALLBACK ProbeDlgProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+}  // namespace
+
+std::string no_keyboard_focus()
+{
+    if (window_activation == activation::unknown) {
+        HWND probe = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, ProbeDlgProc, 0);
+        pump();
+        wait_for_activation(probe);
+        DestroyWindow(probe);
+        pump();
+    }
+    if (window_activation != activation::refused)
+        return std::string();
+    return "the window system did not activate the dialog within 5 seconds, so no control of it "
+           "can have the keyboard focus (platform \"" + QGuiApplication::platformName().toStdString() +
+           "\"; a Wayland compositor without a seat activates no window)";
+}
 
 HWND open_dialog(DLGPROC proc, LPARAM init)
 {
     HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, proc, init);
     pump();
+    wait_for_activation(dialog);
     return dialog;
 }
 

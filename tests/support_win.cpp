@@ -204,6 +204,14 @@ void close_window(HWND dialog)
     pump();
 }
 
+void wait_for_activation(HWND) {}
+
+// Windows activates a dialog that it shows, and Wine does so too.
+std::string no_keyboard_focus()
+{
+    return std::string();
+}
+
 int focused_id(HWND dialog)
 {
     HWND focus = GetFocus();

@@ -1,0 +1,73 @@
+#!/bin/bash
+# The launcher's layout on X11 at scale factors 1, 1.5 and 2, and on an X screen of 192 dpi
+# (Xft.dpi, which Qt turns into a scale factor of 2): each run measures the dialog with
+# layout-check, which checks that every text fits and nothing overlaps, and compares the
+# rectangles with those at scale 1. A cramped template then proves that the check rejects what
+# does not fit.
+#
+# Usage: scaling.sh LAYOUT_CHECK
+# Exits 77 (skipped) when Xvfb or xrdb is missing.
+set -euo pipefail
+
+layout_check=$1
+here=$(dirname "$0")
+
+for tool in Xvfb xrdb; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed; skipping" >&2; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pux-scaling.XXXXXX")
+xvfb_pid=
+cleanup() {
+    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own, so that its resources are ours to set; -noreset keeps them when the
+# last client leaves.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1600x1200x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for ((tries = 300; tries > 0; tries--)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_ENABLE_HIGHDPI_SCALING
+
+failed=0
+measure() {
+    local what=$1
+    shift
+    echo "== $what"
+    if ! "$@"; then
+        echo "FAIL: the layout at $what" >&2
+        failed=1
+    fi
+}
+
+measure "scale 1" "$layout_check" --write "$work/scale-1"
+for factor in 1.5 2; do
+    measure "QT_SCALE_FACTOR $factor" env QT_SCALE_FACTOR=$factor "$layout_check" --reference "$work/scale-1" $factor
+done
+echo 'Xft.dpi: 192' | xrdb -nocpp -merge
+[ "$(xrdb -query | sed -n 's/^Xft\.dpi:[[:space:]]*//p')" = 192 ] || { echo "FAIL: Xft.dpi was not set" >&2; exit 1; }
+measure "Xft.dpi 192" "$layout_check" --reference "$work/scale-1" 2
+xrdb -remove
+
+# The cramped template: each control that cannot hold its text is named, and only those.
+echo "== a template that does not fit"
+status=0
+"$layout_check" --script "$here/cramped.rc" >"$work/cramped" 2>&1 || status=$?
+named=$(sed -n 's/^FAIL: control \([0-9]*\).*/\1/p' "$work/cramped" | sort -u | tr '\n' ' ')
+if [ "$status" -ne 1 ] || [ "$named" != "201 202 204 205 206 " ]; then
+    cat "$work/cramped"
+    echo "FAIL: the check should reject controls 201 202 204 205 206 and exit 1; it named ${named:-none}, exit $status" >&2
+    failed=1
+fi
+
+[ "$failed" -eq 0 ] && echo PASS
+exit "$failed"
