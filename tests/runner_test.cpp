@@ -455,15 +455,22 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInTheStatus)
     tree.folder("chapters");
     rows.push_back({"a folder", "chapters", "the file cannot be read"});
 #ifdef _WIN32
-    // Names that are not 8.3 have longer short forms: 30 folders a.b.c are 180 characters as
-    // typed (a name without backslash is used unlooked-at) and about 330 in short form.
-    std::string grown;
-    for (int i = 0; i < 30; ++i)
-        grown += "a.b.c/";
-    grown += "p.tex";
-    tree.file(grown);
+    // Names that are not 8.3 have longer short forms: folders a.b.c are 6 characters each as
+    // typed (a name without backslash is used unlooked-at) and about 11 in short form. The
+    // platform says where the short form passes 255; Wine gives no short form at all once it
+    // would pass 260.
+    std::string grown, probe_name;
     char probe[256];
-    ASSERT_GE(GetShortPathNameA(grown.c_str(), probe, sizeof probe), sizeof probe) << "the platform gives a short form that fits";
+    for (int folders = 1; folders <= 30 && grown.empty(); ++folders) {
+        probe_name = "";
+        for (int i = 0; i < folders; ++i)
+            probe_name += "a.b.c/";
+        probe_name += "p.tex";
+        tree.file(probe_name);
+        if (GetShortPathNameA(probe_name.c_str(), probe, sizeof probe) >= sizeof probe)
+            grown = probe_name;
+    }
+    ASSERT_FALSE(grown.empty()) << "the platform gave no short form of more than 255 characters";
     rows.push_back({"a short path that reports its size", grown, "the file's path is longer than 255 characters"});
 #endif
     want_split();
