@@ -58,6 +58,7 @@ test)
     stage "Windows build, under Wine" xvfb-run -a ctest --preset windows
     stage "Linux build under ASan and UBSan" xvfb-run -a ctest --preset asan
     stage "Fuzzers, 60 seconds each" bash fuzz/run-fuzzers.sh 60
+    stage "Runner tests and hostile input as an unprivileged user" bash tests/unprivileged.sh build/linux
     echo "stages: $passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     ;;
