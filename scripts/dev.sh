@@ -106,6 +106,7 @@ test)
         bash "$root/scripts/dev.sh" run
     stage "Package and archive: build, lintian, install, run, remove, contents" \
         bash tests/packages.sh
+    stage "Runner tests and hostile input as an unprivileged user" bash tests/unprivileged.sh build/linux
     echo "stages: $passed passed, $failed failed"
     [ "$failed" -eq 0 ]
     ;;

@@ -6,6 +6,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <commdlg.h>
+#include <stdlib.h>
+// The launcher's commands go through win_system (src/win/commands.cpp), which leaves the
+// console's Ctrl+C and Ctrl+Break to the command while it runs.
+int win_system(const char *command);
+#define system win_system
 #else
 #include "posix/win32.h"
 #endif

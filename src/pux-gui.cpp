@@ -80,13 +80,64 @@ static int append_piece(const char *text)
 }
 
 // Reads a field into a 256-byte buffer, and tells whether its text was longer than the buffer
-// holds. The read may stop a few bytes short of the limit at a character boundary, so the
-// field's length is asked only when the count comes near it.
+// holds. The decision rests on the text itself, read into a few more bytes than the launcher
+// takes: a read may stop up to three bytes short of its buffer rather than split a character,
+// so a text of 256 bytes or more always gives a count over 255 here. The length that a field
+// reports of itself is not asked; where ANSI and Unicode calls are mixed (as they are once the
+// open-file box has been used) it may be larger than the text.
 static int read_field(HWND dlg, int id, char *buffer, int *too_long)
 {
-    int n = (int)GetDlgItemTextA(dlg, id, buffer, 256);
-    *too_long = n >= 256 - 4 && SendDlgItemMessageA(dlg, id, WM_GETTEXTLENGTH, 0, 0) > 255;
+    char whole[256 + 4];
+    int n;
+
+    memset(whole, 0, sizeof whole);
+    n = (int)GetDlgItemTextA(dlg, id, whole, sizeof whole);
+    *too_long = n > 255;
+    if (*too_long)
+        buffer[0] = 0;  // not whole: nothing of it is used
+    else
+        memcpy(buffer, whole, (size_t)n + 1);
     return n;
+}
+
+// The number of bytes at the start of text, at most limit, that hold whole characters of the
+// ANSI code page, so that a quote never ends inside one. With UTF-8 a character is a lead byte
+// and the continuation bytes that belong to it; in a double-byte code page, a lead byte and the
+// byte after it. A byte that starts no character counts by itself.
+static size_t whole_characters(const char *text, size_t limit)
+{
+    const unsigned char *p = (const unsigned char *)text;
+    int utf8 = GetACP() == CP_UTF8;
+    size_t at = 0;
+
+    while (p[at]) {
+        size_t step = 1;
+        if (utf8) {
+            size_t length = p[at] >= 0xf0 ? 4 : p[at] >= 0xe0 ? 3 : p[at] >= 0xc0 ? 2 : 1;
+            while (step < length && (p[at + step] & 0xc0) == 0x80)
+                ++step;
+        } else if (IsDBCSLeadByte(p[at]) && p[at + 1]) {
+            step = 2;
+        }
+        if (at + step > limit)
+            break;
+        at += step;
+    }
+    return at;
+}
+
+// Whether the file can be read, which the split's `type` needs: a folder, or a file that the
+// user may not read, would feed the splitter nothing.
+static int readable(const char *path)
+{
+    FILE *file = fopen(path, "rb");
+    int ok;
+
+    if (!file)
+        return 0;
+    ok = fgetc(file) != EOF || !ferror(file);
+    fclose(file);
+    return ok;
 }
 
 int pux_getbuts(HWND dlg)
@@ -225,25 +276,27 @@ int pux_runpux(HWND dlg)
     char name[256];
     char work[256];
     char quoted[256];
-    int fixed, status, q;
+    int fixed, status, q, too_long;
     DWORD n;
 
     memset(name, 0, sizeof name);
     memset(work, 0, sizeof work);
 
-    if (GetDlgItemTextA(dlg, 107, name, sizeof name) == 0) {
+    if (read_field(dlg, 107, name, &too_long) == 0) {
         error_box(dlg, "Select a TeX file first");
         return 0;
     }
-    // A file field that did not fit was read cut; the cut name must not be looked up or run.
-    if (pux_fault == PUX_FAULT_FILE_FIELD_TOO_LONG) {
-        error_box(dlg, pux_fault_message(pux_fault));
+    // A field that was too long is named before anything is looked up: a file field that did
+    // not fit was not read whole, and a cut name must never be resolved or run.
+    if (pux_fault == PUX_FAULT_SWITCHES_TOO_LONG || too_long) {
+        error_box(dlg, pux_fault_message(pux_fault == PUX_FAULT_SWITCHES_TOO_LONG ? pux_fault
+                                                                                   : PUX_FAULT_FILE_FIELD_TOO_LONG));
         return 0;
     }
     fixed = pux_namefix(name);
     if (fixed == 0) {
         strcpy(work, "Can't find the file: ");
-        strncat(work, name, 200);
+        strncat(work, name, whole_characters(name, 200));
         error_box(dlg, work);
         return 0;
     }
@@ -268,6 +321,10 @@ int pux_runpux(HWND dlg)
         return 0;
     if (n >= sizeof work) {
         split_skipped(dlg, status, "the file's path is longer than 255 characters");
+        return 0;
+    }
+    if (!readable(work)) {
+        split_skipped(dlg, status, "the file cannot be read");
         return 0;
     }
     q = pux_quotename(work, quoted, sizeof quoted, PUX_INTERPRETER);

@@ -187,3 +187,73 @@ TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 #endif
 
 }  // namespace
+
+namespace {
+
+using launcher::click;
+using launcher::text;
+using launcher::type;
+
+// A text of `bytes` bytes that ends in whole copies of `piece`, ASCII in front to fill, so that
+// a cut at 255 bytes would fall inside its last character.
+std::string text_of(const std::string &piece, size_t bytes)
+{
+    std::string text(bytes % piece.size(), 'x');
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
+// The limit of a field is 255 bytes of its own text, whatever the field says of its length,
+// and stays so once the open-file box has been used (which mixes ANSI and Unicode calls). A
+// field within it is read whole; one past it is not used, however few characters it holds.
+TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
+{
+    fixtures::temp_tree tree;
+    std::string picked = tree.file("picked.tex");
+    launcher::dialog dlg;
+    support::answer_open_box(picked.c_str());
+    click(dlg, 134);
+    ASSERT_EQ(1, support::open_boxes_seen());
+    ASSERT_EQ(picked, text(dlg, 107));
+
+    for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
+        for (size_t bytes = 252; bytes <= 256; ++bytes) {
+            const std::string field = text_of(piece, bytes);
+            SCOPED_TRACE(std::to_string(bytes) + " bytes of " + piece);
+            const bool fits = bytes <= 255;
+            // The switches field: within the limit, read whole (and then too long for the
+            // command with "pux  " in front).
+            type(dlg, 107, "");
+            type(dlg, 106, field);
+            launcher::recompose(dlg);
+            EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_SWITCHES_TOO_LONG, pux_fault);
+            // The file field alike; a bare name is taken unlooked-at.
+            type(dlg, 106, "");
+            type(dlg, 107, field);
+            launcher::recompose(dlg);
+            EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
+            EXPECT_EQ("pux ", std::string(pux_command));
+        }
+    }
+    // Fewer than 255 characters, more than 255 bytes.
+    type(dlg, 107, text_of("\xe2\x82\xac", 300));
+    launcher::recompose(dlg);
+    EXPECT_EQ(PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
+    EXPECT_EQ("[file name too long, left out] pux ", text(dlg, 109));
+}
+
+// A name of many multi-byte characters that fits is shown and run whole, never cut.
+TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
+{
+    launcher::dialog dlg;
+    const std::string name = text_of("\xe2\x82\xac", 240);  // 80 characters
+    type(dlg, 107, name);
+    launcher::recompose(dlg);
+    const std::string expected = PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";
+    EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
+    EXPECT_EQ(expected, std::string(pux_command));
+    EXPECT_EQ(expected, text(dlg, 109));
+}
+
+}  // namespace

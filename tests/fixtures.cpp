@@ -220,6 +220,8 @@ std::vector<stand_in_run> stand_ins::runs() const
             all.back().cwd = unescape(line.substr(4));
         } else if (line.compare(0, 4, "arg=") == 0) {
             all.back().args.push_back(unescape(line.substr(4)));
+        } else if (line.compare(0, 5, "note=") == 0) {
+            all.back().notes.push_back(line.substr(5));
         } else if (line.compare(0, 6, "stdin=") == 0) {
             std::string hex = line.substr(6);
             all.back().has_input = true;

@@ -50,6 +50,7 @@ struct stand_in_run {
     std::vector<std::string> args;
     bool has_input = false;
     std::string input;
+    std::vector<std::string> notes;  // what the stand-in noted after its record
 };
 
 // Puts the stand-ins first on PATH and points their log at a file in the given tree; the

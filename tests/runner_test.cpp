@@ -2,6 +2,9 @@
 // splitter on PATH, through the platform's real command interpreter.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <string.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +12,13 @@
 #include "fixtures.h"
 #include "launcher.h"
 #include "name_quoting.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "posix/files.h"
+#endif
 
 namespace {
 
@@ -289,5 +299,299 @@ TEST_F(Runner, MissingProgramsFailTheirStepAndTheLauncherGoesOn)
     click(dlg, 104);
     EXPECT_EQ("pux  -w3 -s paper.tex", text(dlg, 109));  // still answering clicks
 }
+
+}  // namespace
+
+namespace {
+
+using fixtures::stand_in_run;
+using launcher::click;
+using launcher::text;
+using launcher::type;
+
+class RunnerCorners : public ::testing::Test {
+protected:
+    fixtures::temp_tree tree;
+    fixtures::stand_ins tools{tree};
+    launcher::dialog dlg;
+
+    void TearDown() override { fixtures::set_env("STAND_IN_PUX_INTERRUPT", nullptr); }
+
+    std::vector<support::seen_box> run()
+    {
+        support::begin_boxes(dlg);
+        click(dlg, 108);
+        return support::end_boxes();
+    }
+
+    void want_split()
+    {
+        click(dlg, 114);
+        click(dlg, 138);
+    }
+};
+
+// Both fields at fault at once. A file field over 255 was not read whole: whatever the other
+// fault, the box names a text that was too long, and the cut name is never looked up or run.
+TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
+{
+    tree.file("a b.tex");
+    // Cut at 255, these would name an existing file and a missing one.
+    const std::string cut_to_a_file = "\"a b.tex\"" + std::string(300, 'x');
+    const std::string cut_to_nothing = "My Docs/" + std::string(300, 'n');
+    // Resolved against the tree's path, it comes to 257 characters.
+    const std::string path_too_long = "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n');
+    const std::string long_switches(256, 's'), filling_switches(250, 's');
+    const std::string switches_box = pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG);
+    const std::string file_box = pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG);
+    struct {
+        const char *what;
+        std::string switches, file, box;
+        bool file_field_too_long;
+    } cases[] = {
+        {"both fields too long, the cut name an existing file", long_switches, cut_to_a_file, switches_box, true},
+        {"both fields too long, the cut name a missing file", long_switches, cut_to_nothing, switches_box, true},
+        {"switches too long, a missing file", long_switches, "My Docs/none.tex", switches_box, false},
+        {"switches too long, a full path too long", long_switches, path_too_long, switches_box, false},
+        {"command too long, file field too long", filling_switches, cut_to_a_file, file_box, true},
+        {"command too long, file field too long and missing", filling_switches, cut_to_nothing, file_box, true},
+        {"command full, a full path too long", filling_switches, path_too_long,
+         pux_fault_message(PUX_FAULT_PATH_TOO_LONG), false},
+        {"command full, a missing file", filling_switches, "My Docs/none.tex",
+         "Can't find the file: My Docs/none.tex", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        type(dlg, 106, c.switches);
+        type(dlg, 107, c.file);
+#ifndef _WIN32
+        posix_file_service_calls before = posix_file_calls;
+#endif
+        std::vector<support::seen_box> boxes = run();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(c.box, boxes[0].text);
+        EXPECT_EQ("Error", boxes[0].caption);
+#ifndef _WIN32
+        if (c.file_field_too_long) {
+            EXPECT_EQ(before.full_path, posix_file_calls.full_path);
+            EXPECT_EQ(before.short_path, posix_file_calls.short_path);
+            EXPECT_EQ(before.find_first, posix_file_calls.find_first);
+        }
+#endif
+    }
+    EXPECT_TRUE(tools.runs().empty());
+}
+
+// A text of `bytes` bytes ending in whole copies of `piece`, with ASCII in front to fill.
+std::string text_of(const std::string &piece, size_t bytes)
+{
+    std::string text(bytes % piece.size(), 'x');
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
+// The quote of the "Can't find the file: " box holds at most 200 bytes and ends on a whole
+// character of the code page.
+TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
+{
+    const bool utf8 = GetACP() == CP_UTF8;
+    for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
+        SCOPED_TRACE(piece);
+        // Absolute, so that its full path stays within 255 bytes.
+        const std::string prefix = fixtures::native(fixtures::separator == '/' ? "/My Docs/x" : "C:/My Docs/x");
+        const std::string name = prefix + text_of(piece, 210);
+        size_t kept = 200;
+        if (utf8) {
+            size_t whole = prefix.size() + (210 % piece.size());
+            while (whole + piece.size() <= 200)
+                whole += piece.size();
+            kept = whole;
+        }
+        type(dlg, 107, name);
+        std::vector<support::seen_box> boxes = run();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ("Can't find the file: " + name.substr(0, kept), boxes[0].text);
+    }
+    EXPECT_TRUE(tools.runs().empty());
+}
+
+// A relative name, with the platform's separators, of folders and a final file whose short
+// path comes to `length` characters: 8.3 names keep their form.
+std::string name_of_short_path_length(const fixtures::temp_tree &tree, size_t length)
+{
+    size_t prefix = 0;
+#ifdef _WIN32
+    char root[256];
+    if (GetShortPathNameA(tree.root().c_str(), root, sizeof root) >= sizeof root)
+        return "";
+    prefix = strlen(root) + 1;  // the name is resolved into a path from the root
+#else
+    (void)tree;
+#endif
+    std::string name;
+    size_t folders = length - prefix - 5;  // the final component is P.TEX
+    while (folders > 0) {
+        size_t take = folders == 10 ? 5 : folders < 9 ? folders : 9;
+        name += std::string(take - 1, 'D') + fixtures::separator;
+        folders -= take;
+    }
+    return name + "P.TEX";
+}
+
+// The split is skipped, with the reason in the status, when its command could not be run as
+// it should; the translation has run all the same.
+TEST_F(RunnerCorners, SplitSkipsSayWhyInTheStatus)
+{
+    struct row {
+        std::string what, name, why;
+    };
+    std::vector<row> rows;
+    // Its translator command fits (8 + 243 characters), its split command does not (16 + 243).
+    const std::string deep = name_of_short_path_length(tree, 243);
+    ASSERT_FALSE(deep.empty());
+    tree.file(deep);
+    rows.push_back({"a short path of 243 characters", deep, "the split command would be longer than 255 characters"});
+    tree.folder("chapters");
+    rows.push_back({"a folder", "chapters", "the file cannot be read"});
+#ifdef _WIN32
+    // Names that are not 8.3 have longer short forms: folders a.b.c are 6 characters each as
+    // typed (a name without backslash is used unlooked-at) and about 11 in short form. The
+    // platform says where the short form passes 255; Wine gives no short form at all once it
+    // would pass 260.
+    std::string grown, probe_name;
+    char probe[256];
+    for (int folders = 1; folders <= 30 && grown.empty(); ++folders) {
+        probe_name = "";
+        for (int i = 0; i < folders; ++i)
+            probe_name += "a.b.c/";
+        probe_name += "p.tex";
+        tree.file(probe_name);
+        if (GetShortPathNameA(probe_name.c_str(), probe, sizeof probe) >= sizeof probe)
+            grown = probe_name;
+    }
+    ASSERT_FALSE(grown.empty()) << "the platform gave no short form of more than 255 characters";
+    rows.push_back({"a short path that reports its size", grown, "the file's path is longer than 255 characters"});
+#endif
+    want_split();
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const char *status : {"0", "1"}) {
+            tools.clear_log();
+            fixtures::set_env("STAND_IN_PUX_STATUS", status);
+            type(dlg, 107, r.name);
+            EXPECT_TRUE(run().empty());
+            const std::string outcome = status[0] == '0' ? "Translation Completed" : "PuX command failed";
+            EXPECT_EQ(outcome + "; split skipped: " + r.why, text(dlg, 137));
+            std::vector<stand_in_run> runs = tools.runs();
+            ASSERT_EQ(1u, runs.size());
+            EXPECT_EQ("pux", runs[0].program);
+        }
+    }
+    fixtures::set_env("STAND_IN_PUX_STATUS", nullptr);
+}
+
+// Ctrl+C and Ctrl+Break while a translation runs end the command, which handles them as it
+// always does, and leave the launcher running with a status that says the command failed.
+TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
+{
+#ifdef _WIN32
+    if (GetConsoleWindow() == 0)
+        GTEST_SKIP() << "no console to send Ctrl+C in; the test command runs this under a terminal";
+#else
+    // The interrupt goes to the whole process group, as a terminal's does: a group of our own
+    // keeps it from reaching the test runner.
+    pid_t group = getpgrp();
+    ASSERT_EQ(0, setpgid(0, 0));
+#endif
+    tree.file("paper.tex");
+    type(dlg, 107, "paper.tex");
+    for (const char *key : {"C", "BREAK"}) {
+        SCOPED_TRACE(key);
+        tools.clear_log();
+        fixtures::set_env("STAND_IN_PUX_INTERRUPT", key);
+        EXPECT_TRUE(run().empty());
+        std::vector<stand_in_run> runs = tools.runs();
+        ASSERT_EQ(1u, runs.size());
+        if (!runs[0].notes.empty() && runs[0].notes[0].find("could not send") == 0) {
+            // Wine 8 cannot generate Ctrl+Break (GenerateConsoleCtrlEvent gives
+            // ERROR_INVALID_HANDLE); nothing was interrupted, and the status says so.
+            std::printf("Ctrl+%s: the platform %s\n", key, runs[0].notes[0].c_str());
+            EXPECT_EQ("Translation Completed", text(dlg, 137));
+            continue;
+        }
+        EXPECT_TRUE(runs[0].notes.empty()) << runs[0].notes[0];  // the command was ended
+        EXPECT_EQ("PuX command failed", text(dlg, 137));
+        // Still answering clicks.
+        click(dlg, 104);
+        EXPECT_EQ("pux  -w3 paper.tex", text(dlg, 109));
+        click(dlg, 101);
+    }
+#ifndef _WIN32
+    setpgid(0, group);
+#endif
+}
+
+#ifndef _WIN32
+// Entries that this user may not read. Whoever runs the test (root reads everything), each row
+// ends in a box or a status that tells the truth, and nothing is run with a text it cannot use.
+TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
+{
+    namespace fs = std::filesystem;
+    tree.file("closed/a b.tex", "closed a b");
+    tree.file("closed/b.tex", "closed b");
+    tree.file("unlisted/a b.tex", "unlisted a b");
+    tree.file("locked.tex", "locked");
+    tree.file("locked file.tex", "locked file");
+    fs::permissions(tree.path("closed"), fs::perms::none);
+    fs::permissions(tree.path("unlisted"), fs::perms::owner_write | fs::perms::owner_exec);
+    fs::permissions(tree.path("locked.tex"), fs::perms::none);
+    fs::permissions(tree.path("locked file.tex"), fs::perms::none);
+
+    want_split();
+    for (const char *name : {"closed/a b.tex", "closed/b.tex", "unlisted/a b.tex", "locked.tex", "locked file.tex"}) {
+        SCOPED_TRACE(name);
+        struct stat st;
+        const bool reachable = stat(name, &st) == 0;
+        const bool readable = access(name, R_OK) == 0;
+        const bool resolved = strchr(name, ' ') == nullptr || reachable;
+        tools.clear_log();
+        type(dlg, 107, name);
+        std::vector<support::seen_box> boxes = run();
+        std::vector<stand_in_run> runs = tools.runs();
+        if (!resolved) {
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ(std::string("Can't find the file: ") + name, boxes[0].text);
+            EXPECT_TRUE(runs.empty());
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ("pux", runs[0].program);
+        if (!reachable) {
+            // A bare name reaches the translator unlooked-at; the split has no short path.
+            EXPECT_EQ("Translation Completed", text(dlg, 137));
+            EXPECT_EQ(1u, runs.size());
+        } else if (!readable) {
+            EXPECT_EQ("Translation Completed; split skipped: the file cannot be read", text(dlg, 137));
+            EXPECT_EQ(1u, runs.size());
+        } else {
+            EXPECT_EQ("Splitting Completed", text(dlg, 137));
+            ASSERT_EQ(2u, runs.size());
+            EXPECT_FALSE(runs[1].input.empty());
+        }
+    }
+    // Nothing lost.
+    for (const char *folder : {"closed", "unlisted"})
+        fs::permissions(tree.path(folder), fs::perms::owner_all);
+    fs::permissions(tree.path("locked.tex"), fs::perms::owner_read);
+    fs::permissions(tree.path("locked file.tex"), fs::perms::owner_read);
+    EXPECT_EQ("closed a b", fixtures::read_file(tree.path("closed/a b.tex")));
+    EXPECT_EQ("closed b", fixtures::read_file(tree.path("closed/b.tex")));
+    EXPECT_EQ("unlisted a b", fixtures::read_file(tree.path("unlisted/a b.tex")));
+    EXPECT_EQ("locked", fixtures::read_file(tree.path("locked.tex")));
+    EXPECT_EQ("locked file", fixtures::read_file(tree.path("locked file.tex")));
+}
+#endif
 
 }  // namespace

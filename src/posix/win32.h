@@ -12,6 +12,7 @@ typedef int BOOL;
 typedef unsigned int UINT;
 typedef unsigned long DWORD;
 typedef unsigned short WORD;
+typedef unsigned char BYTE;
 typedef intptr_t INT_PTR;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t UINT_PTR;
@@ -72,6 +73,8 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define OFN_HIDEREADONLY 0x00000004
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
+
+#define CP_UTF8 65001
 
 typedef struct {
     DWORD dwLowDateTime;
@@ -144,6 +147,10 @@ BOOL FindClose(HANDLE find);
 
 // Modules.
 HMODULE GetModuleHandleA(LPCSTR name);
+
+// The code page of the 8-bit texts: UTF-8, which has no double-byte lead bytes.
+UINT GetACP(void);
+BOOL IsDBCSLeadByte(BYTE byte);
 
 // The command interpreter: /bin/sh, with a built-in `type` that writes a file to standard
 // output as the Windows interpreter's does. The launcher's calls of `system` come here.

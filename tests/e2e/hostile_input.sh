@@ -57,7 +57,9 @@ prepare_launcher_environment
 # Every name that would create a file called canary if a shell ever read it as commands.
 no_canary_anywhere() {
     local found
-    found=$(find "$work" -name 'canary*' -print 2>/dev/null | head -n 1)
+    # Folders that a row closed cannot be searched by an unprivileged user; nor could a command
+    # of that user have made anything in them.
+    found=$(find "$work" -name 'canary*' -print 2>/dev/null | head -n 1 || true)
     [ -z "$found" ] || fail "a name ran as a command: $found exists"
 }
 
@@ -345,6 +347,7 @@ names_group() {
             ;;
         esac
     done
+    words_row
     # The exact bytes, not a look-alike: a bare name stays as it is, one with a blank becomes
     # the absolute path.
     for name in "${byte_names[@]}"; do
@@ -357,14 +360,36 @@ names_group() {
     done
 }
 
+# A name given as several arguments, as a shell passes an unquoted name with a blank: the words
+# joined by one blank make one name.
+words_row() {
+    mkdir -p "$docs/My Docs"
+    printf 'content of My Docs/paper.tex' >"$docs/My Docs/paper.tex"
+    row="My Docs/paper.tex given as two arguments"
+    launch /dev/null My Docs/paper.tex
+    ask_for_split
+    press_run
+    wait_for_runs 2
+    finish
+    read_run 1
+    [ ${#run_args[@]} -eq 2 ] && [ "${run_args[0]}" = -s ] ||
+        fail "pux was given ${#run_args[@]} arguments, not -s and the file"
+    expect_names "${run_args[1]}" "$run_cwd" "$docs/My Docs/paper.tex"
+    [ "$(run_record 2 | sed -n 's/^stdin=//p')" = "$(hex_of "$docs/My Docs/paper.tex")" ] ||
+        fail "zozozuze did not read the file's bytes"
+    passed "ran, pux got [$(label_of "${run_args[1]}")], then the split"
+}
+
 # Names of entries that are not plain readable files, and paths longer than 255 characters.
 entries_group() {
     local deep long_name
     mkdir "$docs/chapters" "$docs/my chapters"
+    # A folder is handed to pux, which reports on it; the split, which could read nothing from
+    # it, is skipped.
     row="a folder, bare name"
-    runs_with_file_row "$row" chapters "$docs/chapters" split
+    runs_with_file_row "$row" chapters "$docs/chapters" no-split
     row="a folder, name with a blank"
-    runs_with_file_row "$row" "my chapters" "$docs/my chapters" split
+    runs_with_file_row "$row" "my chapters" "$docs/my chapters" no-split
 
     if [ "$platform" = linux ]; then
         ln -s missing.tex "$docs/gone.tex"
@@ -373,8 +398,11 @@ entries_group() {
         mkdir "$docs/unlisted" "$docs/closed"
         printf 'content' >"$docs/unlisted/a b.tex"
         printf 'content' >"$docs/closed/a b.tex"
+        printf 'content' >"$docs/closed/b.tex"
+        printf 'content' >"$docs/locked.tex"
+        printf 'content' >"$docs/locked file.tex"
         chmod 300 "$docs/unlisted"  # can be passed through, not listed
-        chmod 000 "$docs/closed"
+        chmod 000 "$docs/closed" "$docs/locked.tex" "$docs/locked file.tex"
 
         # A bare name is never looked up: pux gets it and reports on it itself.
         row="a dangling symbolic link, bare name"
@@ -385,12 +413,29 @@ entries_group() {
         runs_with_file_row "a file in a folder without read permission" \
             "unlisted/a b.tex" "$docs/unlisted/a b.tex" split
         # Only one who may pass through the folder (root may, whatever its mode) can resolve
-        # the name; everyone else is refused.
+        # the name; everyone else is refused. A bare name reaches pux unlooked-at, and the split
+        # then runs only for one who can reach the file.
         if [ -e "$docs/closed/a b.tex" ]; then
-            runs_with_file_row "a file in a folder without any permission (run as root: passes)" \
+            runs_with_file_row "a file in a folder without any permission, as one who may pass" \
                 "closed/a b.tex" "$docs/closed/a b.tex" split
+            runs_with_file_row "a bare name in a folder without any permission, as one who may pass" \
+                "closed/b.tex" "$docs/closed/b.tex" split
         else
             refused_row "a file in a folder without any permission" "closed/a b.tex"
+            runs_with_file_row "a bare name in a folder without any permission" \
+                "closed/b.tex" "$docs/closed/b.tex" no-split
+        fi
+        # A file that may not be read goes to pux, which reports on it; the split, which would
+        # feed zozozuze nothing, is skipped. Root reads it all the same.
+        if [ -r "$docs/locked.tex" ]; then
+            runs_with_file_row "an unreadable file, bare name, as one who may read it" \
+                locked.tex "$docs/locked.tex" split
+            runs_with_file_row "an unreadable file, name with a blank, as one who may read it" \
+                "locked file.tex" "$docs/locked file.tex" split
+        else
+            runs_with_file_row "an unreadable file, bare name" locked.tex "$docs/locked.tex" no-split
+            runs_with_file_row "an unreadable file, name with a blank" \
+                "locked file.tex" "$docs/locked file.tex" no-split
         fi
     fi
 

@@ -7,6 +7,9 @@
 //   _PRINT=N    write N bytes to standard output first
 //   _READ=1     read standard input to its end (the translator)
 //   _REMOVE_LAST=1  delete the file its last argument names (a file that vanishes mid-run)
+//   _INTERRUPT=C or BREAK  send the console's interrupt, as the user's Ctrl+C or Ctrl+Break
+//               (SIGINT or SIGQUIT to its process group on Linux) does, to every process that
+//               shares it, then wait; a line "note=" in the log tells what became of it
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +23,7 @@
 #include <windows.h>
 #define getcwd _getcwd
 #else
+#include <errno.h>
 #include <signal.h>
 #include <unistd.h>
 #endif
@@ -50,6 +54,15 @@ static void put_escaped(FILE *log, const char *text)
             fputc(*p, log);
     }
     fputc('\n', log);
+}
+
+static void note(const char *log_name, const char *text)
+{
+    FILE *log = fopen(log_name, "ab");
+    if (log) {
+        fprintf(log, "note=%s\n", text);
+        fclose(log);
+    }
 }
 
 int main(int argc, char **argv)
@@ -98,6 +111,32 @@ int main(int argc, char **argv)
         for (long i = 0; i < n; ++i)
             putchar(i % 64 == 63 ? '\n' : 'x');
         fflush(stdout);
+    }
+    const char *interrupt = setting("INTERRUPT");
+    if (interrupt && log_name) {
+        bool c = strcmp(interrupt, "C") == 0;
+        bool sent;
+        unsigned long error = 0;
+#ifdef _WIN32
+        sent = GenerateConsoleCtrlEvent(c ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0) != 0;
+        if (!sent)
+            error = GetLastError();
+#else
+        sent = kill(0, c ? SIGINT : SIGQUIT) == 0;
+        if (!sent)
+            error = (unsigned long)errno;
+#endif
+        if (!sent) {
+            note(log_name, ("could not send the interrupt: error " + std::to_string(error)).c_str());
+            return 0;
+        }
+        // The interrupt ends this process unless it is lost; long enough for it to arrive.
+#ifdef _WIN32
+        Sleep(5000);
+#else
+        sleep(5);
+#endif
+        note(log_name, "outlived the interrupt");
     }
     const char *sig = setting("SIGNAL");
     if (sig) {
