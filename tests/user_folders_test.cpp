@@ -64,6 +64,9 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
         std::string base;    // the system's folder; empty where this Windows has none
         const char *folder;  // made in it for the test
     };
+    // Under Wine, a run meant for 64-bit Windows must not pass quietly in a 32-bit prefix.
+    if (variable("WINEARCH") == "win64")
+        EXPECT_TRUE(on_64_bit_windows()) << "asked for a 64-bit prefix, but this is not WoW64";
     std::string program_files_x86 = variable("ProgramFiles(x86)");
     if (on_64_bit_windows()) {
         // Where 32-bit programs are installed on 64-bit Windows.
