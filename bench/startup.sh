@@ -69,8 +69,12 @@ if [ "$platform" = linux ]; then
             string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
     fi
 else
-    export WINEPREFIX="${PUX_STARTUP_WINEPREFIX:-${TMPDIR:-/tmp}/pux-startup-wine}"
-    export WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
+    # WINEARCH=win64 measures on 64-bit Windows (WoW64), in a prefix of that architecture.
+    export WINEARCH="${WINEARCH:-win32}"
+    default_prefix="${TMPDIR:-/tmp}/pux-startup-wine"
+    [ "$WINEARCH" = win32 ] || default_prefix="$default_prefix-$WINEARCH"
+    export WINEPREFIX="${PUX_STARTUP_WINEPREFIX:-$default_prefix}"
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     # The project's Wine runner makes the prefix the way the tests have it.
     "$source_dir/cmake/wine-run.sh" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
     wineserver -p

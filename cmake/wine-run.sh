@@ -8,12 +8,22 @@
 # The marker's name changes whenever the settings below do, so that older prefixes get them.
 set -e
 cache_home="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}"
-: "${WINEPREFIX:=$cache_home/pux-gui/wine}"
+# The programs are 32-bit, and the machine may have only the 32-bit Wine. WINEARCH=win64 runs
+# them as most Windows users do, on 64-bit Windows (WoW64); that needs Debian's wine64, and a
+# prefix of its own, since a prefix is made for one architecture for good.
+export WINEARCH="${WINEARCH:-win32}"
+if [ -n "${PUX_WINE_DPI:-}" ] && [ -z "${WINEPREFIX:-}" ]; then
+    echo "wine-run.sh: PUX_WINE_DPI changes the prefix it is used in; give it a WINEPREFIX of its own" >&2
+    exit 2
+fi
+if [ "$WINEARCH" = win64 ]; then
+    : "${WINEPREFIX:=$cache_home/pux-gui/wine64}"
+else
+    : "${WINEPREFIX:=$cache_home/pux-gui/wine}"
+fi
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-# The programs are 32-bit, and the machine may have only the 32-bit Wine.
-export WINEARCH="${WINEARCH:-win32}"
 
 ready="$WINEPREFIX/.pux-prefix-ready-2"
 if [ ! -e "$ready" ]; then
@@ -36,6 +46,20 @@ if [ ! -e "$ready" ]; then
                 </dev/null >/dev/null 2>&1 || true
             wineserver -w </dev/null >/dev/null 2>&1 || true
             : > "$ready"
+        fi
+    ) 9>"$WINEPREFIX/.pux-prefix.lock"
+fi
+# PUX_WINE_DPI=N gives the prefix's screen N dots per inch (its LogPixels value; Wine's own is
+# 96), as on a high-DPI screen. It stays set in the prefix.
+if [ -n "${PUX_WINE_DPI:-}" ] && [ ! -e "$WINEPREFIX/.pux-dpi-$PUX_WINE_DPI" ]; then
+    (
+        flock 9
+        if [ ! -e "$WINEPREFIX/.pux-dpi-$PUX_WINE_DPI" ]; then
+            wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$PUX_WINE_DPI" /f \
+                </dev/null >/dev/null 2>&1 || { echo "wine-run.sh: could not set the DPI" >&2; exit 1; }
+            wineserver -w </dev/null >/dev/null 2>&1 || true
+            rm -f "$WINEPREFIX"/.pux-dpi-*
+            : > "$WINEPREFIX/.pux-dpi-$PUX_WINE_DPI"
         fi
     ) 9>"$WINEPREFIX/.pux-prefix.lock"
 fi

@@ -14,7 +14,7 @@ root=$PWD
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
                 xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base
                 qt6-wayland)
-windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 perl)
+windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 wine64 perl)
 # The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
 # valgrind for the launcher's end-to-end run under memcheck.
 check_packages=(clang libclang-rt-14-dev llvm valgrind)
@@ -99,6 +99,7 @@ test)
     }
     stage "Linux build" xvfb-run -a ctest --preset linux
     stage "Windows build, under Wine" xvfb-run -a ctest --preset windows
+    stage "Windows build, under 64-bit Wine (WoW64)" xvfb-run -a ctest --preset windows-wow64
     stage "Linux build under ASan and UBSan" xvfb-run -a ctest --preset asan
     stage "Fuzzers, 60 seconds each" bash fuzz/run-fuzzers.sh 60
     stage "The run command, from the folder of the TeX file" \

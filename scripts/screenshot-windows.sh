@@ -2,7 +2,9 @@
 # Takes a screenshot of the Windows launcher as Wine shows it on a virtual X display, for
 # looking at the layout: scripts/screenshot-windows.sh [OUT.png] [BUILD_DIR] [FILE.tex]
 # BUILD_DIR is the Windows build (default build/windows, the preset's); the optional FILE.tex is
-# handed to the launcher as its command line.
+# handed to the launcher as its command line. The picture is of the dialog's window alone. For a
+# high-DPI screen, give a prefix of its own and the DPI: WINEPREFIX=... PUX_WINE_DPI=144 (see
+# cmake/wine-run.sh).
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(realpath -m "${1:-pux-gui-windows.png}")
@@ -12,7 +14,7 @@ exe="$build/pux-gui.exe"
 
 # Everything below needs an X display of its own.
 if [ -z "$PUX_SCREENSHOT_DISPLAY" ]; then
-    PUX_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$out" "$build" "$3"
+    PUX_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$out" "$build" "$3"
 fi
 
 runner="$here/../cmake/wine-run.sh"
@@ -33,10 +35,10 @@ fi
 
 # The window is up once two captures in a row are the same picture.
 previous=$(mktemp --suffix=.png)
-import -window root "$previous"
+import -window "$window" "$previous"
 for attempt in $(seq 20); do
     sleep 0.25
-    import -window root "$out"
+    import -window "$window" "$out"
     if [ "$(compare -metric AE "$previous" "$out" null: 2>&1)" = "0" ]; then
         break
     fi

@@ -58,6 +58,10 @@ windows_path() {
 prepare_launcher_environment() {
     export PATH="$tools:$PATH"
     if [ "$platform" = windows ]; then
+        # A prefix holds one architecture for good: a 64-bit (WoW64) run has prefixes of its own.
+        if [ -n "${WINEPREFIX:-}" ] && [ "${WINEARCH:-win32}" != win32 ]; then
+            export WINEPREFIX="$WINEPREFIX-$WINEARCH"
+        fi
         export WINEPATH
         WINEPATH=$(windows_path "$tools")
     else
