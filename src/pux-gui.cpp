@@ -262,13 +262,13 @@ static void error_box(HWND dlg, const char *text)
     MessageBoxA(dlg, text, "Error", MB_ICONINFORMATION);
 }
 
-// Shows the translation's outcome with the reason why the requested split did not run.
-static void split_skipped(HWND dlg, int status, const char *why)
+// Tells why the requested split did not run. The status line keeps the translation's outcome:
+// it holds one short line, and the reason would not be seen there.
+static void split_skipped(HWND dlg, const char *why)
 {
     char text[128];
-    snprintf(text, sizeof text, "%s; split skipped: %s",
-             status == 0 ? "Translation Completed" : "PuX command failed", why);
-    SetDlgItemTextA(dlg, 137, text);
+    snprintf(text, sizeof text, "The TeX file was not split: %s.", why);
+    error_box(dlg, text);
 }
 
 int pux_runpux(HWND dlg)
@@ -320,20 +320,20 @@ int pux_runpux(HWND dlg)
     if (n == 0)
         return 0;
     if (n >= sizeof work) {
-        split_skipped(dlg, status, "the file's path is longer than 255 characters");
+        split_skipped(dlg, "the file's path is longer than 255 characters");
         return 0;
     }
     if (!readable(work)) {
-        split_skipped(dlg, status, "the file cannot be read");
+        split_skipped(dlg, "the file cannot be read");
         return 0;
     }
     q = pux_quotename(work, quoted, sizeof quoted, PUX_INTERPRETER);
     if (q == PUX_QUOTE_UNSAFE) {
-        split_skipped(dlg, status, "the file's name cannot be passed on safely");
+        split_skipped(dlg, "the file's name cannot be passed on safely");
         return 0;
     }
     if (q == 0 || (size_t)q + 16 > sizeof pux_command - 1) {
-        split_skipped(dlg, status, "the split command would be longer than 255 characters");
+        split_skipped(dlg, "the split command would be longer than 255 characters");
         return 0;
     }
     snprintf(pux_command, sizeof pux_command, "type %s | zozozuze", quoted);

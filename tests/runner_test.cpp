@@ -439,9 +439,9 @@ std::string name_of_short_path_length(const fixtures::temp_tree &tree, size_t le
     return name + "P.TEX";
 }
 
-// The split is skipped, with the reason in the status, when its command could not be run as
-// it should; the translation has run all the same.
-TEST_F(RunnerCorners, SplitSkipsSayWhyInTheStatus)
+// The split is skipped, with the reason in an "Error" box, when its command could not be run as
+// it should; the translation has run all the same, and the status line says how it ended.
+TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
 {
     struct row {
         std::string what, name, why;
@@ -480,9 +480,13 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInTheStatus)
             tools.clear_log();
             fixtures::set_env("STAND_IN_PUX_STATUS", status);
             type(dlg, 107, r.name);
-            EXPECT_TRUE(run().empty());
-            const std::string outcome = status[0] == '0' ? "Translation Completed" : "PuX command failed";
-            EXPECT_EQ(outcome + "; split skipped: " + r.why, text(dlg, 137));
+            std::vector<support::seen_box> boxes = run();
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ("The TeX file was not split: " + r.why + ".", boxes[0].text);
+            EXPECT_EQ("Error", boxes[0].caption);
+            EXPECT_TRUE(boxes[0].information_icon);
+            EXPECT_TRUE(boxes[0].owned_by);
+            EXPECT_EQ(status[0] == '0' ? "Translation Completed" : "PuX command failed", text(dlg, 137));
             std::vector<stand_in_run> runs = tools.runs();
             ASSERT_EQ(1u, runs.size());
             EXPECT_EQ("pux", runs[0].program);
@@ -565,15 +569,18 @@ TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
             EXPECT_TRUE(runs.empty());
             continue;
         }
-        EXPECT_TRUE(boxes.empty());
         ASSERT_FALSE(runs.empty());
         EXPECT_EQ("pux", runs[0].program);
+        if (!reachable || readable)
+            EXPECT_TRUE(boxes.empty());
         if (!reachable) {
             // A bare name reaches the translator unlooked-at; the split has no short path.
             EXPECT_EQ("Translation Completed", text(dlg, 137));
             EXPECT_EQ(1u, runs.size());
         } else if (!readable) {
-            EXPECT_EQ("Translation Completed; split skipped: the file cannot be read", text(dlg, 137));
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_EQ("The TeX file was not split: the file cannot be read.", boxes[0].text);
+            EXPECT_EQ("Translation Completed", text(dlg, 137));
             EXPECT_EQ(1u, runs.size());
         } else {
             EXPECT_EQ("Splitting Completed", text(dlg, 137));

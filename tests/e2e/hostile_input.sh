@@ -110,21 +110,25 @@ expect_nothing_ran() {
     [ ! -s "$log" ] || fail "a stand-in ran: $1"
 }
 
-# A refusal: Run shows a box captioned "Error" and runs nothing; Return dismisses the box and
-# leaves the launcher running.
-expect_refusal() {
+# An "Error" box is up: Return dismisses it and leaves the launcher running, with the focus back
+# in its window. $1 says when the box was to come, for the failure's text.
+dismiss_error_box() {
     local box
-    press_run
     box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || true
-    [ -n "$box" ] || fail "Run showed no \"Error\" box"
-    expect_nothing_ran "it should have been refused"
+    [ -n "$box" ] || fail "$1 showed no \"Error\" box"
     timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
     keys Return
     wait_until 30 '! xdotool search --onlyvisible --name "^Error\$" >/dev/null' ||
         fail "Return did not dismiss the \"Error\" box"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended with the box"
-    expect_nothing_ran "after the box was dismissed"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus back"
+}
+
+# A refusal: Run shows a box captioned "Error" and runs nothing.
+expect_refusal() {
+    press_run
+    dismiss_error_box Run
+    expect_nothing_ran "it was to be refused"
 }
 
 # Ends the row: Escape closes the launcher, whose exit status must be 0.
@@ -232,7 +236,8 @@ refused_row() {
 
 # A row whose file (the launcher's argument $2, the Linux entry $3) must reach pux as one intact
 # argument after "-s". With $4 = split the splitter must run next and read the entry's bytes
-# (nothing, for what is not a file); with $4 = no-split it must not run.
+# (nothing, for what is not a file); with $4 = no-split it must not run; with $4 = split-skipped
+# it must not run either, and an "Error" box must say why.
 runs_with_file_row() {
     local given=$2 entry=$3 split=$4 expected_input=
     row=$1
@@ -244,6 +249,8 @@ runs_with_file_row() {
     else
         wait_for_runs 1
     fi
+    # A split that was asked for and could not run says why in a box.
+    [ "$split" != split-skipped ] || dismiss_error_box "the skipped split"
     finish
     [ "$(run_program 1)" = pux ] || fail "the first program run was $(run_program 1), not pux"
     read_run 1
@@ -257,6 +264,8 @@ runs_with_file_row() {
         [ "$(run_record 2 | sed -n 's/^stdin=//p')" = "$expected_input" ] ||
             fail "zozozuze did not read the file's bytes"
         passed "ran, pux got [$(label_of "$last_arg")], then the split"
+    elif [ "$split" = split-skipped ]; then
+        passed "ran, pux got [$(label_of "$last_arg")], split skipped with a box"
     else
         passed "ran, pux got [$(label_of "$last_arg")], no split"
     fi
@@ -385,11 +394,11 @@ entries_group() {
     local deep long_name
     mkdir "$docs/chapters" "$docs/my chapters"
     # A folder is handed to pux, which reports on it; the split, which could read nothing from
-    # it, is skipped.
+    # it, is skipped, and a box says why.
     row="a folder, bare name"
-    runs_with_file_row "$row" chapters "$docs/chapters" no-split
+    runs_with_file_row "$row" chapters "$docs/chapters" split-skipped
     row="a folder, name with a blank"
-    runs_with_file_row "$row" "my chapters" "$docs/my chapters" no-split
+    runs_with_file_row "$row" "my chapters" "$docs/my chapters" split-skipped
 
     if [ "$platform" = linux ]; then
         ln -s missing.tex "$docs/gone.tex"
@@ -426,16 +435,16 @@ entries_group() {
                 "closed/b.tex" "$docs/closed/b.tex" no-split
         fi
         # A file that may not be read goes to pux, which reports on it; the split, which would
-        # feed zozozuze nothing, is skipped. Root reads it all the same.
+        # feed zozozuze nothing, is skipped with a box. Root reads it all the same.
         if [ -r "$docs/locked.tex" ]; then
             runs_with_file_row "an unreadable file, bare name, as one who may read it" \
                 locked.tex "$docs/locked.tex" split
             runs_with_file_row "an unreadable file, name with a blank, as one who may read it" \
                 "locked file.tex" "$docs/locked file.tex" split
         else
-            runs_with_file_row "an unreadable file, bare name" locked.tex "$docs/locked.tex" no-split
+            runs_with_file_row "an unreadable file, bare name" locked.tex "$docs/locked.tex" split-skipped
             runs_with_file_row "an unreadable file, name with a blank" \
-                "locked file.tex" "$docs/locked file.tex" no-split
+                "locked file.tex" "$docs/locked file.tex" split-skipped
         fi
     fi
 
