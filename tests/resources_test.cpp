@@ -471,18 +471,16 @@ TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwareOfDpiInUtf8)
 }
 
 #ifdef _WIN32
-// What the system made of the manifest in this very process.
-TEST(Resources, ManifestTakesEffect)
+// What the system made of the manifest's code page in this very process. (Wine 8 reports DPI
+// awareness and the same Windows version with the manifest and without it, so those settings
+// show nothing here.)
+TEST(Resources, ManifestSetsTheCodePage)
 {
 #ifdef PUX_WITHOUT_UTF8_CODE_PAGE
     EXPECT_NE(65001u, GetACP()) << "without the setting the code page is the system's ANSI one";
 #else
     EXPECT_EQ(65001u, GetACP()) << "the UTF-8 code page, as the manifest asks";
 #endif
-    typedef BOOL(WINAPI * aware_function)(void);
-    aware_function aware = (aware_function)GetProcAddress(GetModuleHandleA("user32.dll"), "IsProcessDPIAware");
-    ASSERT_TRUE(aware);
-    EXPECT_TRUE(aware()) << "system DPI awareness";
 }
 
 // The module carries the script's manifest file as it stands (less the one line, in the build
