@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform.h"
 
 #ifndef _WIN32
+#include <strings.h>
+
 #include "posix/resource_script.h"
 extern const char posix_resource_script[];
 #endif
@@ -187,9 +190,9 @@ std::vector<unsigned char> module_resource(LPCSTR type, int id)
 
 // Reads the template back, and checks on the way the parts that the common table has no column
 // for: no extended styles, no menu, the default class, no creation data.
-bool read_dialog(dialog_frame &frame)
+bool read_dialog(dialog_frame &frame, int id = 100)
 {
-    std::vector<unsigned char> bytes = module_resource(MAKEINTRESOURCEA(5), 100);  // RT_DIALOG
+    std::vector<unsigned char> bytes = module_resource(MAKEINTRESOURCEA(5), id);  // RT_DIALOG
     if (bytes.empty())
         return false;
     template_reader in(bytes);
@@ -232,10 +235,10 @@ bool read_dialog(dialog_frame &frame)
 
 #else
 
-bool read_dialog(dialog_frame &frame)
+bool read_dialog(dialog_frame &frame, int id = 100, const char *script = posix_resource_script)
 {
     posix_dialog_template parsed;
-    if (!posix_parse_dialog(posix_resource_script, 100, parsed))
+    if (!posix_parse_dialog(script, id, parsed))
         return false;
     frame.x = parsed.x;
     frame.y = parsed.y;
@@ -350,6 +353,149 @@ TEST(Resources, ModuleCarriesIconGroupOneWithImageOne)
     std::vector<unsigned char> ico = read_file(source_path("resources/pux-gui.ico"));
     ASSERT_EQ(ico.size(), icon_directory_bytes + icon_image_bytes);
     EXPECT_TRUE(std::equal(image.begin(), image.end(), ico.begin() + icon_directory_bytes));
+}
+#endif
+
+// The templates of tests/class-names.rc, compiled by the program's own rule: windres writes class
+// names in capitals and the build gives the class fields back the spelling "Static". Texts that
+// read "STATIC" (controls, caption, font) must come through as written.
+TEST(Resources, OnlyClassFieldsAreRespelledStatic)
+{
+    dialog_frame frame;
+#ifdef _WIN32
+    ASSERT_TRUE(read_dialog(frame, 901));
+#else
+    std::string script;
+    for (unsigned char c : read_file(source_path("tests/class-names.rc")))
+        script += static_cast<char>(c);
+    ASSERT_TRUE(read_dialog(frame, 901, script.c_str()));
+#endif
+    EXPECT_EQ("STATIC", frame.caption);
+    EXPECT_EQ("STATIC", frame.font);
+    struct {
+        int id, class_ordinal;
+        const char *class_name, *text;
+    } want[] = {
+        {911, named_class, "Static", "STATIC"},
+        {912, static_class, "", "STATIC"},
+        {913, named_class, "BUTTON", "STATIC"},  // only the static class is respelled
+        {914, named_class, "Static", "MySTATIC"},
+    };
+    ASSERT_EQ(sizeof want / sizeof want[0], frame.controls.size());
+    for (size_t i = 0; i < frame.controls.size(); ++i) {
+        SCOPED_TRACE(want[i].id);
+        EXPECT_EQ(want[i].id, frame.controls[i].id);
+        EXPECT_EQ(want[i].class_ordinal, frame.controls[i].class_ordinal);
+#ifdef _WIN32
+        EXPECT_EQ(want[i].class_name, frame.controls[i].class_name);
+#else
+        if (want[i].class_ordinal == named_class)  // the layer keeps the script's own spelling
+            EXPECT_EQ(0, strcasecmp(want[i].class_name, frame.controls[i].class_name.c_str()));
+#endif
+        EXPECT_EQ(want[i].text, frame.controls[i].text);
+    }
+}
+
+#ifdef _WIN32
+INT_PTR CALLBACK inert_dialog(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+// The extended template, read back through the dialog manager that creates it.
+TEST(Resources, ExtendedTemplatesKeepTheirTextsToo)
+{
+    HWND dlg = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(902), NULL, inert_dialog, 0);
+    ASSERT_TRUE(dlg);
+    char text[64] = "";
+    GetWindowTextA(dlg, text, sizeof text);
+    EXPECT_STREQ("STATIC", text);
+    for (int id : {921, 922}) {
+        GetDlgItemTextA(dlg, id, text, sizeof text);
+        EXPECT_STREQ("STATIC", text) << id;
+        GetClassNameA(GetDlgItem(dlg, id), text, sizeof text);
+        EXPECT_EQ(0, lstrcmpiA("Static", text)) << id;
+    }
+    DestroyWindow(dlg);
+}
+#endif
+
+// The application manifest: on Windows as the module carries it, which is what the system
+// reads; on Linux, where nothing reads it, as the script's file holds it.
+std::string element_text(const std::string &xml, const std::string &tag)
+{
+    size_t open = xml.find("<" + tag);
+    size_t start = open == std::string::npos ? open : xml.find('>', open);
+    size_t close = start == std::string::npos ? start : xml.find("</" + tag + ">", start);
+    return close == std::string::npos ? "(missing)" : xml.substr(start + 1, close - start - 1);
+}
+
+std::string manifest_file()
+{
+    std::vector<unsigned char> bytes = read_file(source_path("resources/pux-gui.manifest"));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwareOfDpiInUtf8)
+{
+#ifdef _WIN32
+    std::vector<unsigned char> bytes = module_resource(MAKEINTRESOURCEA(24), 1);  // RT_MANIFEST
+    const std::string manifest(bytes.begin(), bytes.end());
+#else
+    const std::string manifest = manifest_file();
+#endif
+    ASSERT_FALSE(manifest.empty());
+    EXPECT_NE(std::string::npos, manifest.find("<requestedExecutionLevel level=\"asInvoker\""));
+    std::set<std::string> systems;
+    for (size_t at = manifest.find("<supportedOS Id=\""); at != std::string::npos;
+         at = manifest.find("<supportedOS Id=\"", at + 1)) {
+        size_t start = at + 17;
+        systems.insert(manifest.substr(start, manifest.find('"', start) - start));
+    }
+    EXPECT_EQ((std::set<std::string>{
+                  "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
+                  "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // Windows 8
+                  "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // Windows 8.1
+                  "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
+              }),
+              systems);
+    EXPECT_EQ("true", element_text(manifest, "dpiAware"));
+#ifdef PUX_WITHOUT_UTF8_CODE_PAGE
+    EXPECT_EQ(std::string::npos, manifest.find("activeCodePage"));
+#else
+    EXPECT_EQ("UTF-8", element_text(manifest, "activeCodePage"));
+#endif
+    // The classic controls: no dependency on any assembly, the common controls' least of all.
+    EXPECT_EQ(std::string::npos, manifest.find("<dependency"));
+    EXPECT_EQ(std::string::npos, manifest.find("Common-Controls"));
+}
+
+#ifdef _WIN32
+// What the system made of the manifest's code page in this very process. (Wine 8 reports DPI
+// awareness and the same Windows version with the manifest and without it, so those settings
+// show nothing here.)
+TEST(Resources, ManifestSetsTheCodePage)
+{
+#ifdef PUX_WITHOUT_UTF8_CODE_PAGE
+    EXPECT_NE(65001u, GetACP()) << "without the setting the code page is the system's ANSI one";
+#else
+    EXPECT_EQ(65001u, GetACP()) << "the UTF-8 code page, as the manifest asks";
+#endif
+}
+
+// The module carries the script's manifest file as it stands (less the one line, in the build
+// without the UTF-8 code page).
+TEST(Resources, ModuleCarriesTheManifestFile)
+{
+    std::vector<unsigned char> bytes = module_resource(MAKEINTRESOURCEA(24), 1);
+    std::string expected = manifest_file();
+#ifdef PUX_WITHOUT_UTF8_CODE_PAGE
+    size_t line = expected.find("activeCodePage");
+    ASSERT_NE(std::string::npos, line);
+    size_t start = expected.rfind('\n', line) + 1;
+    expected.erase(start, expected.find('\n', line) + 1 - start);
+#endif
+    EXPECT_EQ(expected, std::string(bytes.begin(), bytes.end()));
 }
 #endif
 

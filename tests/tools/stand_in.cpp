@@ -10,18 +10,21 @@
 //   _INTERRUPT=C or BREAK  send the console's interrupt, as the user's Ctrl+C or Ctrl+Break
 //               (SIGINT or SIGQUIT to its process group on Linux) does, to every process that
 //               shares it, then wait; a line "note=" in the log tells what became of it
+// On Windows it takes its arguments and working directory from the system in UTF-16 and logs
+// them in UTF-8, so that a name in any script is recorded as the system handed it over, not as
+// the stand-in's own code page would spell it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#define getcwd _getcwd
 #else
 #include <errno.h>
 #include <signal.h>
@@ -65,8 +68,57 @@ static void note(const char *log_name, const char *text)
     }
 }
 
+#ifdef _WIN32
+static std::string utf8(const wchar_t *text)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, 0, 0, 0, 0);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, 0, 0);
+    return out;
+}
+
+static std::wstring wide(const std::string &text)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, 0, 0);
+    std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1)
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
+    return out;
+}
+
+static std::string current_dir()
+{
+    wchar_t cwd[4096];
+    return _wgetcwd(cwd, 4096) ? utf8(cwd) : "?";
+}
+
+static void remove_file(const std::string &name)
+{
+    _wremove(wide(name).c_str());
+}
+
+int wmain(int argc, wchar_t **wargv)
+{
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(utf8(wargv[i]));
+#else
+static std::string current_dir()
+{
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? cwd : "?";
+}
+
+static void remove_file(const std::string &name)
+{
+    remove(name.c_str());
+}
+
 int main(int argc, char **argv)
 {
+    std::vector<std::string> args(argv, argv + argc);
+#endif
     std::string input;
     const char *no_input = setting("NO_INPUT");
     const char *read_all = setting("READ");
@@ -84,13 +136,12 @@ int main(int argc, char **argv)
     const char *log_name = getenv("STAND_IN_LOG");
     FILE *log = log_name ? fopen(log_name, "ab") : 0;
     if (log) {
-        char cwd[4096];
         fprintf(log, "== %s\n", STAND_IN_NAME);
         fputs("cwd=", log);
-        put_escaped(log, getcwd(cwd, sizeof cwd) ? cwd : "?");
+        put_escaped(log, current_dir().c_str());
         for (int i = 1; i < argc; ++i) {
             fputs("arg=", log);
-            put_escaped(log, argv[i]);
+            put_escaped(log, args[i].c_str());
         }
         if (reads) {
             fputs("stdin=", log);
@@ -104,7 +155,7 @@ int main(int argc, char **argv)
 
     const char *remove_last = setting("REMOVE_LAST");
     if (remove_last && *remove_last == '1' && argc > 1)
-        remove(argv[argc - 1]);
+        remove_file(args[argc - 1]);
     const char *print = setting("PRINT");
     if (print) {
         long n = atol(print);

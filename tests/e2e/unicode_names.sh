@@ -1,0 +1,144 @@
+#!/bin/bash
+# End-to-end check of the real launcher with file names in every script (the table in
+# tests/names-in-every-script.txt): each name is typed on the keyboard into the file field, or
+# (Linux) given as the program's one argument as a desktop hands it over. With both split boxes
+# checked, Run must hand the stand-in `pux` one argument that opens the file and the stand-in
+# `zozozuze` the file's bytes, and the launcher must end with status 0.
+#
+# Usage: unicode_names.sh WAY PLATFORM TOOLS_DIR LAUNCHER...
+#   WAY       typed | argument (argument: Linux only; the Windows suite starts the program with
+#             a UTF-16 command line itself)
+#   PLATFORM  linux | windows
+#   TOOLS_DIR the build's folder of stand-ins
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+way=$1 platform=$2 tools=$3
+shift 3
+launcher=("$@")
+table="$(dirname "$0")/../names-in-every-script.txt"
+
+source "$(dirname "$0")/common.sh"
+require_tools Xvfb xdotool
+[ "$platform" = windows ] && require_tools winepath
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pux-names.XXXXXX")
+docs="$work/docs"
+mkdir "$docs" "$work/logs"
+xvfb_pid=
+launcher_pid=
+row=
+cleanup() {
+    stop_launcher_and_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL ($platform, $way, \"$row\"): $*" >&2
+    if [ -n "${log:-}" ] && [ -s "$log" ]; then
+        echo "--- stand-in log" >&2
+        cat "$log" >&2
+    fi
+    if [ -n "${out:-}" ] && [ -s "$out" ]; then
+        echo "--- launcher output" >&2
+        tail -n 40 "$out" >&2
+    fi
+    exit 1
+}
+
+start_display
+prepare_launcher_environment
+# xdotool types a character by the keyboard's own keys where it has them, by a borrowed key
+# otherwise; both need the text in UTF-8.
+export LC_ALL=C.UTF-8
+
+hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+
+# The lines of run $1 (counted from 1) of the log.
+run_record() {
+    awk -v want="$1" '/^== / { n++; next } n == want' "$log"
+}
+
+# The Linux path of what a stand-in was given, against the folder it ran in. Under Wine the
+# platform itself is asked, short names included.
+linux_path_of() {
+    local path=$1 cwd=$2
+    if [ "$platform" = windows ]; then
+        case "$path" in
+        [A-Za-z]:\\*) ;;
+        *) path="$cwd\\$path" ;;
+        esac
+        WINEDEBUG=-all winepath -u "$path" 2>/dev/null
+    else
+        case "$path" in
+        /*) printf '%s\n' "$path" ;;
+        *) printf '%s\n' "$cwd/$path" ;;
+        esac
+    fi
+}
+
+check_row() {
+    local name=$1 file="$docs/$1" typed args=() cwd= line value status=0
+    row=$name
+    log="$work/logs/$(printf %s "$name" | md5sum | cut -c1-8).log"
+    out="$log.out"
+    mkdir -p "$(dirname "$file")"
+    printf '%s\n' '\documentclass{article}' "% $name" '\begin{document}' 'x' '\end{document}' >"$file"
+    STAND_IN_LOG=$log
+    [ "$platform" != windows ] || STAND_IN_LOG=$(windows_path "$log")
+    export STAND_IN_LOG
+
+    if [ "$way" = argument ]; then
+        (cd "$docs" && exec setsid "${launcher[@]}" "$file" >"$out" 2>&1 </dev/null) &
+    else
+        (cd "$docs" && exec setsid "${launcher[@]}" >"$out" 2>&1 </dev/null) &
+    fi
+    launcher_pid=$!
+    focus_launcher_window
+    tab_to 114
+    keys space
+    tab_to 138
+    keys space
+    if [ "$way" = typed ]; then
+        typed=$name
+        [ "$platform" != windows ] || typed=${name//\//\\}
+        tab_to 107
+        xdotool type --delay 60 -- "$typed"
+    fi
+    tab_to 108
+    keys Return
+    wait_until 120 '[ "$(runs_logged)" -ge 2 ]' || fail "expected 2 stand-in runs, saw $(runs_logged)"
+    keys Escape
+    wait_until 120 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
+    wait "$launcher_pid" || status=$?
+    launcher_pid=
+    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
+
+    [ "$(awk '/^== / { print substr($0, 4) }' "$log" | tr '\n' ' ')" = "pux zozozuze " ] ||
+        fail "the stand-ins did not run once each, translator first"
+    while IFS= read -r line; do
+        case "$line" in
+        cwd=*) printf -v cwd '%b' "${line#cwd=}" ;;
+        arg=*)
+            printf -v value '%b' "${line#arg=}"
+            args+=("$value")
+            ;;
+        esac
+    done < <(run_record 1)
+    [ "${#args[@]}" -eq 2 ] && [ "${args[0]}" = -s ] || fail "the translator's arguments are not -s and one name"
+    value=$(linux_path_of "${args[1]}" "$cwd")
+    [ -n "$value" ] && [ "$(hex_of "$value")" = "$(hex_of "$file")" ] ||
+        fail "the translator's argument does not open the file: ${args[1]}"
+    [ "$(run_record 2 | sed -n 's/^stdin=//p')" = "$(hex_of "$file")" ] ||
+        fail "the splitter did not receive the file's bytes"
+    echo "ok ($platform, $way): $name as ${args[1]}"
+}
+
+# The table on a descriptor of its own, so that no program of a row can read it away.
+while IFS= read -r -u 4 name; do
+    case "$name" in '' | '#'*) continue ;; esac
+    check_row "$name"
+done 4<"$table"
+echo "PASS ($platform, $way)"
