@@ -31,12 +31,22 @@ if [ ! -e "$ready" ]; then
     (
         flock 9
         if [ ! -e "$ready" ]; then
-            wineboot -i </dev/null >/dev/null 2>&1 || true
-            wineserver -w </dev/null >/dev/null 2>&1 || true
-            if [ ! -e "$WINEPREFIX/system.reg" ]; then
-                echo "wine-run.sh: could not make the Wine prefix $WINEPREFIX" >&2
-                exit 1
-            fi
+            # Under a heavy load wineboot has been seen to write the registry and end before
+            # the system's DLLs were in place, which would fail every later run in the prefix.
+            # Such a half-made prefix is cleared and made once more.
+            for attempt in 1 2; do
+                wineboot -i </dev/null >/dev/null 2>&1 || true
+                wineserver -w </dev/null >/dev/null 2>&1 || true
+                if [ -e "$WINEPREFIX/system.reg" ] &&
+                   [ -e "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ]; then
+                    break
+                fi
+                if [ "$attempt" = 2 ]; then
+                    echo "wine-run.sh: could not make the Wine prefix $WINEPREFIX" >&2
+                    exit 1
+                fi
+                find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name .pux-prefix.lock -exec rm -rf {} +
+            done
             # No crash dialog: a crashing test program must fail, not wait for a click.
             # Windows not handed to a window manager: under Xvfb there is none, and Wine would
             # wait two seconds for one whenever a window is hidden or destroyed.
