@@ -36,7 +36,7 @@ protected:
 
     void TearDown() override
     {
-        for (const char *what : {"STATUS", "SIGNAL", "NO_INPUT", "REMOVE_LAST"}) {
+        for (const char *what : {"STATUS", "SIGNAL", "NO_INPUT", "REMOVE_LAST", "INTERRUPT"}) {
             fixtures::set_env((std::string("STAND_IN_PUX_") + what).c_str(), nullptr);
             fixtures::set_env((std::string("STAND_IN_ZOZOZUZE_") + what).c_str(), nullptr);
         }
@@ -309,27 +309,8 @@ using launcher::click;
 using launcher::text;
 using launcher::type;
 
-class RunnerCorners : public ::testing::Test {
-protected:
-    fixtures::temp_tree tree;
-    fixtures::stand_ins tools{tree};
-    launcher::dialog dlg;
-
-    void TearDown() override { fixtures::set_env("STAND_IN_PUX_INTERRUPT", nullptr); }
-
-    std::vector<support::seen_box> run()
-    {
-        support::begin_boxes(dlg);
-        click(dlg, 108);
-        return support::end_boxes();
-    }
-
-    void want_split()
-    {
-        click(dlg, 114);
-        click(dlg, 138);
-    }
-};
+// The runner's corner cases, on the same tree and dialog.
+class RunnerCorners : public Runner {};
 
 // Both fields at fault at once. A file field over 255 was not read whole: whatever the other
 // fault, the box names a text that was too long, and the cut name is never looked up or run.

@@ -1,5 +1,6 @@
 # Pieces shared by the end-to-end scripts, sourced by them: the tools they need, bounded waiting,
-# a private X display, and the environment in which each build's launcher finds the stand-ins.
+# a private X display, the environment in which each build's launcher finds the stand-ins, and the
+# reading of what the stand-ins logged.
 # The sourcing script sets $work, $platform and $tools, and defines fail.
 
 # Exits 77 (skipped) when a tool that the tests need is missing.
@@ -113,5 +114,28 @@ runs_logged() {
         grep -c '^end$' "$log" || true
     else
         echo 0
+    fi
+}
+
+# Prints the lines of run $1 (counted from 1) of the log, without its "== name" and "end" lines.
+run_record() {
+    awk -v want="$1" '/^== / { n++; next } /^end$/ { next } n == want' "$log"
+}
+
+# Turns a path that a stand-in was given, against the working folder it ran in, into the Linux
+# path of the same entry. Under Wine the platform itself is asked (short names included).
+linux_path_of() {
+    local path=$1 cwd=$2
+    if [ "$platform" = windows ]; then
+        case "$path" in
+        [A-Za-z]:\\*) ;;
+        *) path="$cwd\\$path" ;;
+        esac
+        WINEDEBUG=-all winepath -u "$path" 2>/dev/null
+    else
+        case "$path" in
+        /*) printf '%s\n' "$path" ;;
+        *) printf '%s\n' "$cwd/$path" ;;
+        esac
     fi
 }

@@ -157,11 +157,6 @@ label_of() {
     fi
 }
 
-# Prints the lines of run $1 (counted from 1) of the log, without its "== name" and "end" lines.
-run_record() {
-    awk -v want="$1" '/^== / { n++; next } /^end$/ { next } n == want' "$log"
-}
-
 # Prints the name of the program of run $1.
 run_program() {
     awk -v want="$1" '/^== / { n++; if (n == want) print substr($0, 4) }' "$log"
@@ -187,24 +182,6 @@ read_run() {
             ;;
         esac
     done < <(run_record "$1")
-}
-
-# Turns a path that a stand-in was given, against the working folder it ran in, into the Linux
-# path of the same entry. Under Wine the platform itself is asked (short names included).
-linux_path_of() {
-    local path=$1 cwd=$2
-    if [ "$platform" = windows ]; then
-        case "$path" in
-        [A-Za-z]:\\*) ;;
-        *) path="$cwd\\$path" ;;
-        esac
-        WINEDEBUG=-all winepath -u "$path" 2>/dev/null
-    else
-        case "$path" in
-        /*) printf '%s\n' "$path" ;;
-        *) printf '%s\n' "$cwd/$path" ;;
-        esac
-    fi
 }
 
 # Checks that the path a stand-in was given names the entry ENTRY (a Linux path): the same file

@@ -56,29 +56,6 @@ export LC_ALL=C.UTF-8
 
 hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 
-# The lines of run $1 (counted from 1) of the log.
-run_record() {
-    awk -v want="$1" '/^== / { n++; next } n == want' "$log"
-}
-
-# The Linux path of what a stand-in was given, against the folder it ran in. Under Wine the
-# platform itself is asked, short names included.
-linux_path_of() {
-    local path=$1 cwd=$2
-    if [ "$platform" = windows ]; then
-        case "$path" in
-        [A-Za-z]:\\*) ;;
-        *) path="$cwd\\$path" ;;
-        esac
-        WINEDEBUG=-all winepath -u "$path" 2>/dev/null
-    else
-        case "$path" in
-        /*) printf '%s\n' "$path" ;;
-        *) printf '%s\n' "$cwd/$path" ;;
-        esac
-    fi
-}
-
 check_row() {
     local name=$1 file="$docs/$1" typed args=() cwd= line value status=0
     row=$name
