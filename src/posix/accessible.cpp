@@ -1,6 +1,5 @@
 // What screen readers learn of the layer's dialogs through Qt's accessibility bridge: each
-// control's Win32 role, name, checked state and text, the controls in template order, and a
-// field's name from the label at its left.
+// control's Win32 role, name, checked state and text, and the controls in template order.
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -10,9 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <cstdlib>
-#include <strings.h>
 
 #include "posix/layer.h"
 
@@ -208,16 +204,6 @@ QAccessibleInterface *layer_accessible_factory(const QString &, QObject *object)
     return nullptr;  // edit fields keep Qt's line-edit interface, with its editable text
 }
 
-bool is_text_label(const posix_dialog_control &c)
-{
-    const unsigned long ws_visible = 0x10000000, ss_typemask = 0x1f;
-    const unsigned long type = c.style & ss_typemask;
-    const bool static_class = c.class_ordinal == 0x82 || (c.class_ordinal == 0 && strcasecmp(c.class_name.c_str(), "Static") == 0);
-    // SS_LEFT, SS_CENTER, SS_RIGHT, SS_SIMPLE and SS_LEFTNOWORDWRAP show text; the other types
-    // draw icons, frames and rectangles.
-    return static_class && (type <= 2 || type == 0xb || type == 0xc) && (c.style & ws_visible) && !c.text.empty();
-}
-
 }  // namespace
 
 void posix_install_accessibility()
@@ -228,32 +214,6 @@ void posix_install_accessibility()
         QAccessible::installFactory(layer_accessible_factory);
         installed = true;
     }
-}
-
-int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field)
-{
-    if (field >= controls.size())
-        return -1;
-    const posix_dialog_control &f = controls[field];
-    int best = -1;
-    long best_gap = 0;
-    for (size_t i = 0; i < controls.size(); ++i) {
-        const posix_dialog_control &l = controls[i];
-        if (i == field || !is_text_label(l))
-            continue;
-        const bool same_row = l.y < f.y + f.cy && f.y < l.y + l.cy;
-        // At the field's left: starting before it, with at least half of the label before its
-        // left edge (a label's box often runs a little under the field it names).
-        const bool at_left = l.x < f.x && 2L * l.x + l.cx <= 2L * f.x;
-        if (!same_row || !at_left)
-            continue;
-        const long gap = std::labs(static_cast<long>(f.x) - (static_cast<long>(l.x) + l.cx));
-        if (best < 0 || gap < best_gap) {
-            best = static_cast<int>(i);
-            best_gap = gap;
-        }
-    }
-    return best;
 }
 
 void posix_label_text_changed(QLabel *label, const QString &before)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -419,6 +420,15 @@ struct dialog_units {
 bool same_class(const posix_dialog_control &t, int ordinal, const char *name)
 {
     return t.class_ordinal == ordinal || (t.class_ordinal == 0 && strcasecmp(t.class_name.c_str(), name) == 0);
+}
+
+// Whether a template control is a label that shows text: the text types of the Static class,
+// visible and not empty. The other static types draw icons, frames and rectangles.
+bool is_text_label(const posix_dialog_control &c)
+{
+    const unsigned long type = c.style & ss_typemask;
+    return same_class(c, 0x82, "Static") && (type <= ss_right || type == ss_simple || type == ss_leftnowordwrap) &&
+           (c.style & ws_visible) && !c.text.empty();
 }
 
 // Makes the widget of one template control, with the look and behaviour of its Win32 style.
@@ -957,4 +967,30 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     if (dialog_record *d = dialog_from(window))
         return dialog_message(d, message, wparam, lparam);
     return 0;
+}
+
+int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field)
+{
+    if (field >= controls.size())
+        return -1;
+    const posix_dialog_control &f = controls[field];
+    int best = -1;
+    long best_gap = 0;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const posix_dialog_control &l = controls[i];
+        if (i == field || !is_text_label(l))
+            continue;
+        const bool same_row = l.y < f.y + f.cy && f.y < l.y + l.cy;
+        // At the field's left: starting before it, with at least half of the label before its
+        // left edge (a label's box often runs a little under the field it names).
+        const bool at_left = l.x < f.x && 2L * l.x + l.cx <= 2L * f.x;
+        if (!same_row || !at_left)
+            continue;
+        const long gap = std::labs(static_cast<long>(f.x) - (static_cast<long>(l.x) + l.cx));
+        if (best < 0 || gap < best_gap) {
+            best = static_cast<int>(i);
+            best_gap = gap;
+        }
+    }
+    return best;
 }

@@ -47,7 +47,7 @@ void posix_install_accessibility();
 // The widgets of a live dialog's controls in template order; empty for any other widget.
 std::vector<QWidget *> posix_dialog_controls(const QWidget *window);
 
-// The label that names the control at index field: of the visible text labels whose vertical
+// The label that names the control at index field (dialog.cpp): of the visible text labels whose vertical
 // extent overlaps the field's and that stand at its left (beginning before it, at least half
 // of the label before its left edge), the one whose right edge is nearest to that left edge,
 // the first in template order on a tie. Its index, or -1 when there is none.
