@@ -86,8 +86,7 @@ run)
     ;;
 test)
     install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}" \
-        "${wayland_check_packages[@]}"
-    install_missing "${package_packages[@]}"
+        "${wayland_check_packages[@]}" "${package_packages[@]}"
     build linux
     build windows
     build asan

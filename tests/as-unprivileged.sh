@@ -39,8 +39,10 @@ for path in "${reach[@]}"; do
     dir=$(readlink -f "$path")
     [ -d "$dir" ] || dir=$(dirname "$dir")
     while [ "$dir" != / ]; do
-        [ "$(stat -c %A "$dir" | cut -c10)" = x ] || [ "$(stat -c %A "$dir" | cut -c10)" = t ] \
-            || chmod o+x "$dir"
+        case "$(stat -c %A "$dir")" in
+        *[xt]) ;;
+        *) chmod o+x "$dir" ;;
+        esac
         dir=$(dirname "$dir")
     done
 done
