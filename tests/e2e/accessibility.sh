@@ -27,14 +27,7 @@ if [ -z "${PUX_A11Y_OWN_BUS:-}" ]; then
     PUX_A11Y_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$script" "$platform" "$tools" "$@"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pux-a11y.XXXXXX")
-xvfb_pid=
-cleanup() {
-    stop_launcher_and_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+make_work_folder pux-a11y
 
 fail() {
     echo "FAIL ($platform, accessibility): $*" >&2

@@ -1,7 +1,8 @@
 # Pieces shared by the end-to-end scripts, sourced by them: the tools they need, bounded waiting,
 # a private X display, the environment in which each build's launcher finds the stand-ins, and the
 # reading of what the stand-ins logged.
-# The sourcing script sets $work, $platform and $tools, and defines fail.
+# The sourcing script sets $platform and $tools (and $work, or calls make_work_folder), and
+# defines fail.
 
 # Exits 77 (skipped) when a tool that the tests need is missing.
 require_tools() {
@@ -25,6 +26,16 @@ stop_launcher_and_display() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
+}
+
+# Makes the script's scratch folder ($work, named after $1) and ends the launcher and the
+# display and removes the folder however the script ends.
+make_work_folder() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+    xvfb_pid=
+    launcher_pid=
+    trap 'stop_launcher_and_display; rm -rf "$work"' EXIT
+    trap 'exit 1' INT TERM HUP
 }
 
 # Polls CONDITION (a shell command) every tenth of a second for at most SECONDS.

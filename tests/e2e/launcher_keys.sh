@@ -17,15 +17,7 @@ shift 3
 source "$(dirname "$0")/common.sh"
 require_tools Xvfb xdotool
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pux-e2e.XXXXXX")
-xvfb_pid=
-launcher_pid=
-cleanup() {
-    stop_launcher_and_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+make_work_folder pux-e2e
 
 fail() {
     echo "FAIL ($platform, $check): $*" >&2

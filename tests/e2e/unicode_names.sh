@@ -22,18 +22,10 @@ source "$(dirname "$0")/common.sh"
 require_tools Xvfb xdotool
 [ "$platform" = windows ] && require_tools winepath
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pux-names.XXXXXX")
+make_work_folder pux-names
 docs="$work/docs"
 mkdir "$docs" "$work/logs"
-xvfb_pid=
-launcher_pid=
 row=
-cleanup() {
-    stop_launcher_and_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
 fail() {
     echo "FAIL ($platform, $way, \"$row\"): $*" >&2
