@@ -51,16 +51,6 @@ wait_until() {
     return 1
 }
 
-# Sets found_window to the first visible window whose name matches the pattern $2, waiting at
-# most $1 seconds for one. xdotool's own --sync gives up as soon as a window that it looks at
-# vanishes meanwhile (Wine opens and closes windows of its own while a prefix is set up), so the
-# search is repeated instead.
-wait_for_window() {
-    local pattern=$2
-    found_window=
-    wait_until "$1" 'found_window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1); [ -n "$found_window" ]'
-}
-
 # A display of our own: Xvfb picks a free number and writes it to descriptor 3 once it listens.
 start_display() {
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
@@ -123,8 +113,8 @@ tab_to() {
 # Waits for the launcher's window, gives it the keyboard focus, and notes that the dialog's first
 # tab stop has it, as it does when the dialog opens.
 focus_launcher_window() {
-    wait_for_window 180 '^PuX launcher$' || fail "the launcher's window did not appear"
-    window=$found_window
+    window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
+    [ -n "$window" ] || fail "the launcher's window did not appear"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
     focus=112
 }

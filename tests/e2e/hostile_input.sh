@@ -114,8 +114,8 @@ expect_nothing_ran() {
 # in its window. $1 says when the box was to come, for the failure's text.
 dismiss_error_box() {
     local box
-    wait_for_window 60 '^Error$' || fail "$1 showed no \"Error\" box"
-    box=$found_window
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || true
+    [ -n "$box" ] || fail "$1 showed no \"Error\" box"
     timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
     keys Return
     wait_until 30 '! xdotool search --onlyvisible --name "^Error\$" >/dev/null' ||

@@ -146,8 +146,8 @@ draw)
     # The same launcher on an X display of its own.
     start_display
     QT_QPA_PLATFORM=xcb start_launcher paper.tex
-    wait_for_window 60 '^PuX launcher$' || fail "the launcher's window did not appear on X"
-    window=$found_window
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
+    [ -n "$window" ] || fail "the launcher's window did not appear on X"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus on X"
     steady_picture "$work/x11.png" import -window "$window"
 
