@@ -12,7 +12,7 @@ CDPATH= cd -- "$(dirname -- "$0")/.."
 root=$PWD
 
 linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
-                xvfb xauth xdotool imagemagick fonts-dejavu-core strace desktop-file-utils groff-base
+                xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core strace desktop-file-utils groff-base
                 qt6-wayland)
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 wine64 perl)
 # The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
@@ -96,10 +96,10 @@ test)
         shift
         if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
     }
-    stage "Linux build" xvfb-run -a ctest --preset linux
-    stage "Windows build, under Wine" xvfb-run -a ctest --preset windows
-    stage "Windows build, under 64-bit Wine (WoW64)" xvfb-run -a ctest --preset windows-wow64
-    stage "Linux build under ASan and UBSan" xvfb-run -a ctest --preset asan
+    stage "Linux build" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset linux
+    stage "Windows build, under Wine" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset windows
+    stage "Windows build, under 64-bit Wine (WoW64)" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset windows-wow64
+    stage "Linux build under ASan and UBSan" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset asan
     stage "Fuzzers, 60 seconds each" bash fuzz/run-fuzzers.sh 60
     stage "The run command, from the folder of the TeX file" \
         bash tests/e2e/launcher_keys.sh file-and-options linux "$root/build/linux/tests/tools" \

@@ -14,7 +14,7 @@ exe="$build/pux-gui.exe"
 
 # Everything below needs an X display of its own.
 if [ -z "$PUX_SCREENSHOT_DISPLAY" ]; then
-    PUX_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$out" "$build" "$3"
+    PUX_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$out" "$build" "$3"
 fi
 
 runner="$here/../cmake/wine-run.sh"

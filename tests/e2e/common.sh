@@ -52,8 +52,12 @@ wait_until() {
 }
 
 # A display of our own: Xvfb picks a free number and writes it to descriptor 3 once it listens.
+# -noreset: by default the server resets whenever its last client leaves, and a client that
+# connects during the reset fails ("Can't open display"). Between two xdotool calls, before a
+# launcher has connected or after one has ended, no client is left, so without it any later
+# connection could fail at random.
 start_display() {
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until 30 '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$work/display")"
@@ -110,10 +114,33 @@ tab_to() {
     focus=$1
 }
 
+# Prints the first visible window whose title matches the pattern $2, waiting at most $1 seconds
+# for one to appear; prints nothing when none did. Each look is one short xdotool search, every
+# tenth of a second: xdotool exits on any X error, and a search that reads the windows while
+# another program destroys one of its own (Wine does so while it sets up a prefix) gets
+# BadWindow, so its own --sync wait would give up at the first such error.
+find_window() {
+    local seconds=$1 pattern=$2 found tries
+    for ((tries = seconds * 10; tries > 0; tries--)); do
+        found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+}
+
+# Whether window $1 exists and is shown. Asked of that one window, so no other window's coming
+# or going can disturb the answer.
+window_is_visible() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
 # Waits for the launcher's window, gives it the keyboard focus, and notes that the dialog's first
 # tab stop has it, as it does when the dialog opens.
 focus_launcher_window() {
-    window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
+    window=$(find_window 180 '^PuX launcher$')
     [ -n "$window" ] || fail "the launcher's window did not appear"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
     focus=112

@@ -114,11 +114,11 @@ expect_nothing_ran() {
 # in its window. $1 says when the box was to come, for the failure's text.
 dismiss_error_box() {
     local box
-    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || true
+    box=$(find_window 60 '^Error$')
     [ -n "$box" ] || fail "$1 showed no \"Error\" box"
     timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
     keys Return
-    wait_until 30 '! xdotool search --onlyvisible --name "^Error\$" >/dev/null' ||
+    wait_until 30 '! window_is_visible "$box"' ||
         fail "Return did not dismiss the \"Error\" box"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended with the box"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus back"

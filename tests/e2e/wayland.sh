@@ -146,7 +146,7 @@ draw)
     # The same launcher on an X display of its own.
     start_display
     QT_QPA_PLATFORM=xcb start_launcher paper.tex
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
+    window=$(find_window 60 '^PuX launcher$')
     [ -n "$window" ] || fail "the launcher's window did not appear on X"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus on X"
     steady_picture "$work/x11.png" import -window "$window"
@@ -212,7 +212,11 @@ suite)
         grep -E '^\[  (PASSED|FAILED|SKIPPED) ' "$work/suite.out" || true
         # sway activates our windows, so every test must run here: a skip would hide a fault.
         if [ "$status" -ne 0 ] || grep -q '^\[  SKIPPED \]' "$work/suite.out"; then
-            grep -B 3 -A 12 -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out" | head -n 80 >&2
+            if grep -q -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out"; then
+                grep -B 3 -A 12 -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out" | head -n 80 >&2
+            else
+                tail -n 40 "$work/suite.out" >&2
+            fi
             fail "the suite did not pass in full on Wayland, the seat $seat (status $status)"
         fi
     done
