@@ -90,16 +90,49 @@ test)
     build linux
     build windows
     build asan
-    passed=0 failed=0
+    # Each stage's output, its JUnit file (CTest stages) and its skipped checks are kept here.
+    results=$root/build/test-results
+    rm -rf "$results"
+    mkdir -p "$results"
+    stages=0 passed=0 failed=0 skipped=0
+    # Runs one stage and counts it as failed, as skipped (it exited 77, or any check in it was
+    # skipped: a script's "SKIPPED: why" line, a test that CTest did not run, a GoogleTest case
+    # that skipped), or as passed. A skipped check never counts as passed.
     stage() {
-        echo "== $1"
+        local name=$1 status line
         shift
-        if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+        stages=$((stages + 1))
+        local stage_results=$results/$stages
+        echo "== $name"
+        set +e
+        "$@" 2>&1 | tee "$stage_results.out"
+        status=${PIPESTATUS[0]}
+        set -e
+        if [ -e "$stage_results.xml" ]; then
+            python3 scripts/list-skipped.py "$stage_results.xml"
+        else
+            sed -n 's/^SKIPPED: //p' "$stage_results.out"
+        fi | while IFS= read -r line; do printf '%s: %s\n' "$name" "$line"; done >"$stage_results.skipped"
+        if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+            failed=$((failed + 1))
+        elif [ "$status" -eq 77 ] || [ -s "$stage_results.skipped" ]; then
+            skipped=$((skipped + 1))
+            [ -s "$stage_results.skipped" ] || echo "$name: skipped, without a reason" >"$stage_results.skipped"
+        else
+            passed=$((passed + 1))
+        fi
     }
-    stage "Linux build" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset linux
-    stage "Windows build, under Wine" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset windows
-    stage "Windows build, under 64-bit Wine (WoW64)" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset windows-wow64
-    stage "Linux build under ASan and UBSan" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset asan
+    # A CTest preset under an X display of its own. -noreset: an Xvfb resets whenever its last
+    # client leaves, and a client that connects meanwhile fails, as Wine's processes of one
+    # test may while those of the last one end.
+    ctest_under_x() {
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+            ctest --preset "$1" --output-junit "$stage_results.xml" --test-output-size-passed 1048576
+    }
+    stage "Linux build" ctest_under_x linux
+    stage "Windows build, under Wine" ctest_under_x windows
+    stage "Windows build, under 64-bit Wine (WoW64)" ctest_under_x windows-wow64
+    stage "Linux build under ASan and UBSan" ctest_under_x asan
     stage "Fuzzers, 60 seconds each" bash fuzz/run-fuzzers.sh 60
     stage "The run command, from the folder of the TeX file" \
         bash tests/e2e/launcher_keys.sh file-and-options linux "$root/build/linux/tests/tools" \
@@ -107,7 +140,11 @@ test)
     stage "Package and archive: build, lintian, install, run, remove, contents" \
         bash tests/packages.sh
     stage "Runner tests and hostile input as an unprivileged user" bash tests/unprivileged.sh build/linux
-    echo "stages: $passed passed, $failed failed"
+    echo "== Skipped checks"
+    for ((i = 1; i <= stages; i++)); do cat "$results/$i.skipped"; done >"$results/skipped"
+    if [ -s "$results/skipped" ]; then cat "$results/skipped"; else echo "none"; fi
+    echo "time: $((SECONDS / 60)) minutes, installs and builds included"
+    echo "stages: $passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
     ;;
 package)

@@ -10,14 +10,29 @@ build=$(realpath "${1:-build/linux}")
 
 as_user=(bash tests/as-unprivileged.sh --reach "$build/tests/pux-tests" --reach "$build/tests/tools/pux"
          --reach "$build/tests/tools/zozozuze" --reach "$build/pux-gui" --reach tests/e2e/hostile_input.sh)
-failed=0
+failed=0 skipped=0
 echo "-- as $("${as_user[@]}" id -un): the runner tests"
 "${as_user[@]}" env QT_QPA_PLATFORM=offscreen "$build/tests/pux-tests" --gtest_brief=1 --gtest_filter='Runner*' ||
     failed=1
+# A group that skips says why on a line of its own ("SKIPPED: why"); it is told again with the
+# group's name, and the whole run then ends as skipped (77) unless something failed.
+errors=$(mktemp "${TMPDIR:-/tmp}/pux-unprivileged.XXXXXX")
+trap 'rm -f "$errors"' EXIT
 for group in tails switches names entries outside; do
     echo "-- the hostile-input checks, $group"
     status=0
-    "${as_user[@]}" bash tests/e2e/hostile_input.sh "$group" linux "$build/tests/tools" "$build/pux-gui" || status=$?
-    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || failed=1
+    "${as_user[@]}" bash tests/e2e/hostile_input.sh "$group" linux "$build/tests/tools" "$build/pux-gui" \
+        2>"$errors" || status=$?
+    grep -v '^SKIPPED: ' "$errors" >&2 || true
+    case $status in
+    0) ;;
+    77)
+        skipped=1
+        echo "SKIPPED: the hostile-input checks, $group, as an unprivileged user:" \
+            "$(sed -n 's/^SKIPPED: //p' "$errors" | head -n 1)" >&2
+        ;;
+    *) failed=1 ;;
+    esac
 done
-exit $failed
+[ "$failed" -eq 0 ] || exit 1
+[ "$skipped" -eq 0 ] || exit 77

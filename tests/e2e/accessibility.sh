@@ -19,8 +19,7 @@ require_tools Xvfb xdotool dbus-run-session dbus-send
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3) || true
 if [ ! -x /usr/libexec/at-spi-bus-launcher ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
-    echo "at-spi2-core or python3-pyatspi is not installed; skipping" >&2
-    exit 77
+    skip_check "at-spi2-core or python3-pyatspi is not installed"
 fi
 
 if [ -z "${PUX_A11Y_OWN_BUS:-}" ]; then

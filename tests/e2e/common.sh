@@ -4,14 +4,18 @@
 # The sourcing script sets $platform and $tools (and $work, or calls make_work_folder), and
 # defines fail.
 
-# Exits 77 (skipped) when a tool that the tests need is missing.
+# Ends the script as skipped (exit 77), with a line that the test command gathers into its list
+# of skipped checks: "SKIPPED: " and the reason.
+skip_check() {
+    echo "SKIPPED: $*" >&2
+    exit 77
+}
+
+# Skips the script when a tool that the tests need is missing.
 require_tools() {
     local tool
     for tool in "$@"; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "$tool is not installed; skipping" >&2
-            exit 77
-        fi
+        command -v "$tool" >/dev/null || skip_check "$tool is not installed"
     done
 }
 

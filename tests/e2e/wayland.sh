@@ -33,7 +33,7 @@ if [ "${PUX_WAYLAND_AS_USER:-}" != 1 ]; then
     for dir in ${QT_PLUGIN_PATH:+${QT_PLUGIN_PATH//:/ }} /usr/lib/*/qt6/plugins /usr/lib/qt6/plugins; do
         [ -e "$dir/platforms/libqwayland-generic.so" ] && plugin_found=1
     done
-    [ -n "$plugin_found" ] || { echo "Qt's wayland platform (qt6-wayland) is not installed; skipping" >&2; exit 77; }
+    [ -n "$plugin_found" ] || skip_check "Qt's wayland platform (qt6-wayland) is not installed"
     exec env PUX_WAYLAND_AS_USER=1 bash "$here/../as-unprivileged.sh" --reach "$build" --reach "$here" \
         bash "$here/wayland.sh" "$check" "$build"
 fi

@@ -13,7 +13,7 @@ layout_check=$1
 here=$(dirname "$0")
 
 for tool in Xvfb xrdb; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed; skipping" >&2; exit 77; }
+    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed" >&2; exit 77; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pux-scaling.XXXXXX")
