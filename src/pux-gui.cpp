@@ -311,7 +311,7 @@ int pux_runpux(HWND dlg)
 
     SetDlgItemTextA(dlg, 137, "Running ... ");
     fflush(stdout);
-    status = system(pux_command);
+    status = pux_run_command(pux_command);
     SetDlgItemTextA(dlg, 137, status == 0 ? "Translation Completed" : "PuX command failed");
 
     if (!IsDlgButtonChecked(dlg, 114) || !IsDlgButtonChecked(dlg, 138))
@@ -339,7 +339,7 @@ int pux_runpux(HWND dlg)
     snprintf(pux_command, sizeof pux_command, "type %s | zozozuze", quoted);
     SetDlgItemTextA(dlg, 137, "Splitting ... ");
     fflush(stdout);
-    system(pux_command);
+    pux_run_command(pux_command);
     SetDlgItemTextA(dlg, 137, "Splitting Completed");
     return 0;
 }

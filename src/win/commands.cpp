@@ -5,8 +5,9 @@
 //
 // Ignoring them instead (SetConsoleCtrlHandler with no handler) would not do: that setting is
 // inherited, and the command could then no longer be stopped.
-#include <windows.h>
 #include <stdlib.h>
+
+#include "platform.h"
 
 // The status of a command ended by Ctrl+C or Ctrl+Break, as Windows gives it.
 #define ENDED_BY_CONTROL_EVENT ((int)0xC000013AL)
@@ -24,13 +25,11 @@ static BOOL WINAPI keep_control_events_for_the_command(DWORD event)
     return TRUE;
 }
 
-int win_system(const char *command)
+int pux_run_command(const char *command)
 {
     static int handler_installed;
     int status;
 
-    if (!command)
-        return system(0);
     // Installed once and left in place: the console hands its events to each process on a thread
     // of its own, which can run a moment after the command has ended.
     if (!handler_installed && (control_event_noted = CreateEventA(0, TRUE, FALSE, 0)) != 0)
