@@ -17,4 +17,10 @@
 // the command; src/posix/shell.cpp: /bin/sh, with a `type` that prints a file).
 int pux_run_command(const char *command);
 
+// Whether the programs that the commands run receive the 8-bit text as it stands, every
+// character as itself. On Windows they are programs of the system's ANSI code page, which may
+// not be this program's own (the manifest makes it UTF-8), and a character that code page
+// cannot spell reaches them as '?' or as a look-alike; on Linux every text passes byte for byte.
+int pux_commands_can_spell(const char *text);
+
 #endif

@@ -1,7 +1,8 @@
-// The launcher's commands on Windows: the C runtime's system, with the console's Ctrl+C and
-// Ctrl+Break left to the command while it runs. Both end every process attached to the console,
-// the launcher with the command, unless a process handles them; so while a command runs the
-// launcher handles them by noting them, and the command, which has its own handling, ends.
+// The launcher's commands on Windows, and what the programs they run can read of a name. The
+// commands go through the C runtime's system, with the console's Ctrl+C and Ctrl+Break left to
+// the command while it runs. Both end every process attached to the console, the launcher with
+// the command, unless a process handles them; so while a command runs the launcher handles them
+// by noting them, and the command, which has its own handling, ends.
 //
 // Ignoring them instead (SetConsoleCtrlHandler with no handler) would not do: that setting is
 // inherited, and the command could then no longer be stopped.
@@ -48,4 +49,44 @@ int pux_run_command(const char *command)
     if (control_event_seen && status == 0)
         status = ENDED_BY_CONTROL_EVENT;
     return status;
+}
+
+// The system's ANSI code page: the one of every program that does not set its own, as 8-bit
+// console translators do not. This program's own (GetACP) is UTF-8 under its manifest, so the
+// system locale is asked.
+static UINT system_code_page(void)
+{
+    char digits[8];
+    if (GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits) > 0) {
+        UINT page = (UINT)atoi(digits);
+        if (page != 0)
+            return page;
+    }
+    return GetACP();
+}
+
+int pux_commands_can_spell(const char *text)
+{
+    static UINT theirs;
+    WCHAR wide[512];
+    char narrow[1024];
+    BOOL lost = FALSE;
+    const unsigned char *p;
+    UINT mine = GetACP();
+
+    for (p = (const unsigned char *)text; *p && *p < 0x80; ++p)
+        ;
+    if (*p == 0)
+        return 1;  // ASCII reads the same in every ANSI code page
+    if (!theirs)
+        theirs = system_code_page();
+    if (theirs == mine || theirs == CP_UTF8)
+        return 1;
+    if (MultiByteToWideChar(mine, MB_ERR_INVALID_CHARS, text, -1, wide, sizeof wide / sizeof wide[0]) == 0)
+        return 0;
+    // Without WC_NO_BEST_FIT_CHARS a character would count as spelt when it only has a
+    // look-alike (Ł as L), which names another file or none.
+    if (WideCharToMultiByte(theirs, WC_NO_BEST_FIT_CHARS, wide, -1, narrow, sizeof narrow, 0, &lost) == 0)
+        return 0;
+    return !lost;
 }
