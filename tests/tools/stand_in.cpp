@@ -10,6 +10,8 @@
 //   _INTERRUPT=C or BREAK  send the console's interrupt, as the user's Ctrl+C or Ctrl+Break
 //               (SIGINT or SIGQUIT to its process group on Linux) does, to every process that
 //               shares it, then wait; a line "note=" in the log tells what became of it
+//   _INTERRUPT_AS_IT_ENDS=1  send the console's Ctrl+C (SIGINT), spare itself, and end at once,
+//               so that the others' notice of it may come after it has ended
 // Its record also holds "opens=" and the bytes of the file that its last argument names, when
 // it can open that file by that argument itself.
 //
@@ -96,6 +98,11 @@ static std::string current_dir()
 {
     wchar_t cwd[4096];
     return _wgetcwd(cwd, 4096) ? utf8(cwd) : "?";
+}
+
+static BOOL WINAPI spare_this_process(DWORD)
+{
+    return TRUE;
 }
 
 static bool regular_file(const char *name)
@@ -211,6 +218,16 @@ int main(int argc, char **argv)
         sleep(5);
 #endif
         note(log_name, "outlived the interrupt");
+    }
+    const char *as_it_ends = setting("INTERRUPT_AS_IT_ENDS");
+    if (as_it_ends && *as_it_ends == '1') {
+#ifdef _WIN32
+        SetConsoleCtrlHandler(spare_this_process, TRUE);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+#else
+        signal(SIGINT, SIG_IGN);
+        kill(0, SIGINT);
+#endif
     }
     const char *sig = setting("SIGNAL");
     if (sig) {
