@@ -22,4 +22,4 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM) { not_for_the_
 int MessageBoxA(HWND, LPCSTR, LPCSTR, UINT) { not_for_the_normaliser("MessageBoxA"); }
 BOOL GetOpenFileNameA(OPENFILENAMEA *) { not_for_the_normaliser("GetOpenFileNameA"); }
 HMODULE GetModuleHandleA(LPCSTR) { not_for_the_normaliser("GetModuleHandleA"); }
-int posix_system(const char *) { not_for_the_normaliser("system"); }
+int pux_run_command(const char *) { not_for_the_normaliser("pux_run_command"); }

@@ -6,13 +6,21 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <commdlg.h>
-#include <stdlib.h>
-// The launcher's commands go through win_system (src/win/commands.cpp), which leaves the
-// console's Ctrl+C and Ctrl+Break to the command while it runs.
-int win_system(const char *command);
-#define system win_system
 #else
 #include "posix/win32.h"
 #endif
+
+// Runs one command line through the platform's command interpreter, waits for it to end, and
+// gives its exit status, nonzero when it failed or was interrupted. The launcher runs all of
+// its commands by this call, never by the C library's system, which keeps its own name: each
+// platform defines it once (src/win/commands.cpp: cmd.exe, with the console's Ctrl+C left to
+// the command; src/posix/shell.cpp: /bin/sh, with a `type` that prints a file).
+int pux_run_command(const char *command);
+
+// Whether the programs that the commands run receive the 8-bit text as it stands, every
+// character as itself. On Windows they are programs of the system's ANSI code page, which may
+// not be this program's own (the manifest makes it UTF-8), and a character that code page
+// cannot spell reaches them as '?' or as a look-alike; on Linux every text passes byte for byte.
+int pux_commands_can_spell(const char *text);
 
 #endif

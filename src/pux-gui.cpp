@@ -196,7 +196,10 @@ int pux_getbuts(HWND dlg)
     return 1;
 }
 
-int pux_namefix(char *name)
+// Resolves a name into a path of short folder names and the file's long name, or its short
+// name where the long one holds a blank or a character that the commands' programs cannot
+// spell; pux_namefix's results.
+static int resolve_name(char *name)
 {
     char full[256];
     char short_path[256];
@@ -208,10 +211,6 @@ int pux_namefix(char *name)
 
     memset(full, 0, sizeof full);
     memset(short_path, 0, sizeof short_path);
-
-    // A name without backslash, double quote or blank is taken as it stands, unlooked-at.
-    if (name[strcspn(name, "\\\" ")] == 0)
-        return (int)strlen(name);
 
     if (name[0] == '"') {
         char *closing;
@@ -240,7 +239,7 @@ int pux_namefix(char *name)
     find = FindFirstFileA(full, &found);
     if (find != INVALID_HANDLE_VALUE) {
         FindClose(find);
-        if (strchr(found.cFileName, ' ') == 0) {
+        if (strchr(found.cFileName, ' ') == 0 && pux_commands_can_spell(found.cFileName)) {
             // The long name replaces the short final component. A path without a final
             // component (a root) has nothing to replace and keeps its short form.
             if (file_part != 0 && *file_part != 0) {
@@ -254,6 +253,29 @@ int pux_namefix(char *name)
         }
     }
     strcpy(name, full);
+    return (int)strlen(name);
+}
+
+int pux_namefix(char *name)
+{
+    char resolved[256];
+    int n;
+
+    // A name without backslash, double quote or blank is taken as it stands, unlooked-at, when
+    // the commands' programs can spell it.
+    if (name[strcspn(name, "\\\" ")] != 0)
+        return resolve_name(name);
+    if (pux_commands_can_spell(name))
+        return (int)strlen(name);
+    // Otherwise its short path, which they can, goes instead. Where there is none that they can
+    // spell (a volume without short names), or the name does not resolve, it goes as it stands:
+    // a program that reads Unicode still opens it, and one that does not reports on it.
+    strcpy(resolved, name);
+    n = resolve_name(resolved);
+    if (n > 0 && pux_commands_can_spell(resolved)) {
+        strcpy(name, resolved);
+        return n;
+    }
     return (int)strlen(name);
 }
 
@@ -311,7 +333,7 @@ int pux_runpux(HWND dlg)
 
     SetDlgItemTextA(dlg, 137, "Running ... ");
     fflush(stdout);
-    status = system(pux_command);
+    status = pux_run_command(pux_command);
     SetDlgItemTextA(dlg, 137, status == 0 ? "Translation Completed" : "PuX command failed");
 
     if (!IsDlgButtonChecked(dlg, 114) || !IsDlgButtonChecked(dlg, 138))
@@ -339,7 +361,7 @@ int pux_runpux(HWND dlg)
     snprintf(pux_command, sizeof pux_command, "type %s | zozozuze", quoted);
     SetDlgItemTextA(dlg, 137, "Splitting ... ");
     fflush(stdout);
-    system(pux_command);
+    pux_run_command(pux_command);
     SetDlgItemTextA(dlg, 137, "Splitting Completed");
     return 0;
 }

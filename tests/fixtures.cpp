@@ -205,6 +205,14 @@ static std::string unescape(const std::string &text)
     return out;
 }
 
+static std::string from_hex(const std::string &hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += (char)strtol(hex.substr(i, 2).c_str(), 0, 16);
+    return bytes;
+}
+
 std::vector<stand_in_run> stand_ins::runs() const
 {
     std::vector<stand_in_run> all;
@@ -223,10 +231,11 @@ std::vector<stand_in_run> stand_ins::runs() const
         } else if (line.compare(0, 5, "note=") == 0) {
             all.back().notes.push_back(line.substr(5));
         } else if (line.compare(0, 6, "stdin=") == 0) {
-            std::string hex = line.substr(6);
             all.back().has_input = true;
-            for (size_t i = 0; i + 1 < hex.size(); i += 2)
-                all.back().input += (char)strtol(hex.substr(i, 2).c_str(), 0, 16);
+            all.back().input = from_hex(line.substr(6));
+        } else if (line.compare(0, 6, "opens=") == 0) {
+            all.back().opened = true;
+            all.back().opened_content = from_hex(line.substr(6));
         }
     }
     return all;

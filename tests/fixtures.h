@@ -50,6 +50,8 @@ struct stand_in_run {
     std::vector<std::string> args;
     bool has_input = false;
     std::string input;
+    bool opened = false;     // it could open the file of its last argument by that argument
+    std::string opened_content;
     std::vector<std::string> notes;  // what the stand-in noted after its record
 };
 

@@ -476,8 +476,55 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
     fixtures::set_env("STAND_IN_PUX_STATUS", nullptr);
 }
 
+#ifdef _WIN32
+// The console runs every process's handlers of a notice on a thread of its own; this handler,
+// installed after the launcher's and so called just before it, tells the test which thread that
+// is.
+HANDLE notice_seen;
+DWORD notice_thread;
+
+BOOL WINAPI witness_of_notices(DWORD)
+{
+    notice_thread = GetCurrentThreadId();
+    SetEvent(notice_seen);
+    return FALSE;  // on to the launcher's handler
+}
+
+// Installs the witness after the launcher's handler, which its first command puts in place.
+void watch_notices(fixtures::stand_ins &tools, HWND dlg)
+{
+    tools.clear_log();
+    support::begin_boxes(dlg);
+    launcher::click(dlg, 108);
+    support::end_boxes();
+    notice_seen = CreateEventA(0, FALSE, FALSE, 0);
+    ASSERT_TRUE(notice_seen);
+    ASSERT_TRUE(SetConsoleCtrlHandler(witness_of_notices, TRUE));
+}
+
+// Waits until the notice has come and every handler of this process has answered it: the
+// console's thread has then ended.
+void wait_for_the_notice()
+{
+    ASSERT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(notice_seen, 30000)) << "no notice came";
+    if (HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, notice_thread)) {
+        EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(thread, 30000));
+        CloseHandle(thread);
+    }
+}
+
+void stop_watching_notices()
+{
+    SetConsoleCtrlHandler(witness_of_notices, FALSE);
+    CloseHandle(notice_seen);
+}
+#endif
+
 // Ctrl+C and Ctrl+Break while a translation runs end the command, which handles them as it
 // always does, and leave the launcher running with a status that says the command failed.
+// Under Wine an ended command gives 0, so that only the launcher's own notice can tell it
+// failed; nothing waits for that notice, and one that comes after the command has ended leaves
+// the status as the command gave it.
 TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
 {
 #ifdef _WIN32
@@ -491,11 +538,15 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
 #endif
     tree.file("paper.tex");
     type(dlg, 107, "paper.tex");
+#ifdef _WIN32
+    watch_notices(tools, dlg);
+#endif
     for (const char *key : {"C", "BREAK"}) {
         SCOPED_TRACE(key);
         tools.clear_log();
         fixtures::set_env("STAND_IN_PUX_INTERRUPT", key);
         EXPECT_TRUE(run().empty());
+        fixtures::set_env("STAND_IN_PUX_INTERRUPT", nullptr);
         std::vector<stand_in_run> runs = tools.runs();
         ASSERT_EQ(1u, runs.size());
         if (!runs[0].notes.empty() && runs[0].notes[0].find("could not send") == 0) {
@@ -506,16 +557,72 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
             continue;
         }
         EXPECT_TRUE(runs[0].notes.empty()) << runs[0].notes[0];  // the command was ended
+#ifdef _WIN32
+        wait_for_the_notice();
+        if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) {
+            // Under Wine the ended command gives 0: the status tells the interrupt only where the
+            // launcher's notice came before the command had ended.
+            const std::string status = text(dlg, 137);
+            std::printf("Ctrl+%s under Wine: status \"%s\"\n", key, status.c_str());
+            EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed") << status;
+        } else {
+            EXPECT_EQ("PuX command failed", text(dlg, 137));
+        }
+#else
         EXPECT_EQ("PuX command failed", text(dlg, 137));
+#endif
         // Still answering clicks.
         click(dlg, 104);
         EXPECT_EQ("pux  -w3 paper.tex", text(dlg, 109));
         click(dlg, 101);
     }
-#ifndef _WIN32
+#ifdef _WIN32
+    stop_watching_notices();
+#else
     setpgid(0, group);
 #endif
 }
+
+#ifdef _WIN32
+// A Ctrl+C whose notice reaches the launcher as the command ends, or just after it has ended,
+// must not end the launcher, which would otherwise end by the system's own handling. If it did,
+// this test's process would end with it, and its run would not report a pass.
+TEST_F(RunnerCorners, ConsoleInterruptsAsTheCommandEndsSpareTheLauncher)
+{
+    if (GetConsoleWindow() == 0)
+        GTEST_SKIP() << "no console to send Ctrl+C in; the test command runs this under a terminal";
+    tree.file("paper.tex");
+    type(dlg, 107, "paper.tex");
+    watch_notices(tools, dlg);
+    const struct {
+        const char *what;
+        bool by_the_command;
+    } cases[] = {
+        {"raised by the command as it ends", true},
+        {"raised just after the command has ended", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tools.clear_log();
+        fixtures::set_env("STAND_IN_PUX_INTERRUPT_AS_IT_ENDS", c.by_the_command ? "1" : nullptr);
+        EXPECT_TRUE(run().empty());
+        fixtures::set_env("STAND_IN_PUX_INTERRUPT_AS_IT_ENDS", nullptr);
+        if (!c.by_the_command)
+            ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+        wait_for_the_notice();
+        ASSERT_EQ(1u, tools.runs().size());
+        const std::string status = text(dlg, 137);
+        if (c.by_the_command)
+            EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed") << status;
+        else
+            EXPECT_EQ("Translation Completed", status) << "a notice after the command changes nothing";
+        click(dlg, 104);
+        EXPECT_EQ("pux  -w3 paper.tex", text(dlg, 109));
+        click(dlg, 101);
+    }
+    stop_watching_notices();
+}
+#endif
 
 #ifndef _WIN32
 // Entries that this user may not read. Whoever runs the test (root reads everything), each row

@@ -1,8 +1,10 @@
 // File names in every script, handed to the launcher by each of its three ways in: typed into the
 // file field, picked in the open-file box, and given on the program's command line. For every
 // name of the table in names-in-every-script.txt, the stand-in translator must receive one
-// argument that opens the file, the splitter must receive the file's bytes, and the command
-// display must show the command legibly, as text in the name's own script.
+// argument by which it opens the file, the splitter must receive the file's bytes, and the
+// command display must show the command legibly, as text in the name's own script. On Windows
+// the stand-in is an 8-bit program of the system's code page, as translators are: a name that
+// code page cannot spell must reach it by its short path.
 //
 // On Windows the launcher's 8-bit texts are in the active code page: UTF-8 where the program's
 // manifest sets it (and Windows or Wine honours it), the ANSI code page otherwise. A build without
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <fstream>
@@ -86,6 +89,14 @@ std::string utf8(const std::wstring &text)
     if (n > 1)
         WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, 0, 0);
     return out;
+}
+
+// The code page of the system's 8-bit programs, the translator among them.
+UINT system_code_page()
+{
+    char digits[8] = "";
+    GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits);
+    return (UINT)atoi(digits);
 }
 
 // The launcher's 8-bit spelling of a text: its bytes in the active code page. False when the
@@ -252,15 +263,20 @@ void expect_translated_and_split(const fixtures::stand_ins &tools, const named_f
     EXPECT_EQ("-s", runs[0].args[0]);
     const std::string &argument = runs[0].args[1];
     EXPECT_EQ(f.content, read_by_name(argument)) << "the argument does not open the file: " << argument;
+    // The translator, an 8-bit program on Windows, opens the file by the argument it received.
+    EXPECT_TRUE(runs[0].opened) << "the translator could not open " << argument;
+    EXPECT_EQ(f.content, runs[0].opened_content);
     EXPECT_EQ("zozozuze", runs[1].program);
     EXPECT_EQ(f.content, runs[1].input);
     // The display shows the command with that very argument, in its own script.
     EXPECT_EQ("pux  -s " + quoted(argument), display);
 #ifdef _WIN32
-    // A name with a blank is run by its short path, which is ASCII; every other one by its name.
-    if (f.blank)
+    // A name with a blank is run by its short path, which is ASCII, and so is one that the
+    // system's code page cannot spell; every other one by its name. Which names code page 1252
+    // spells is known here: the Latin-1 ones.
+    if (f.blank || (system_code_page() == 1252 && !only_latin1(final_name(f.name))))
         EXPECT_TRUE(is_ascii(argument)) << argument;
-    else
+    else if (system_code_page() == 1252 || GetACP() != CP_UTF8)
         EXPECT_NE(std::string::npos, display.find(final_name(f.name))) << display;
 #else
     EXPECT_NE(std::string::npos, display.find(final_name(f.name))) << display;

@@ -12,3 +12,9 @@ BOOL IsDBCSLeadByte(BYTE)
 {
     return FALSE;
 }
+
+// Programs started through /bin/sh get their arguments byte for byte.
+int pux_commands_can_spell(const char *)
+{
+    return 1;
+}

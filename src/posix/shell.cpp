@@ -6,14 +6,10 @@
 
 #include <string>
 
-#include "posix/win32.h"
+#include "platform.h"
 
-#undef system
-
-int posix_system(const char *command)
+int pux_run_command(const char *command)
 {
-    if (!command)
-        return system(0);
     // A shell function takes precedence over the shell's own `type`, which describes commands.
     std::string line = "type() { cat -- \"$@\"; }; ";
     line += command;

@@ -152,11 +152,6 @@ HMODULE GetModuleHandleA(LPCSTR name);
 UINT GetACP(void);
 BOOL IsDBCSLeadByte(BYTE byte);
 
-// The command interpreter: /bin/sh, with a built-in `type` that writes a file to standard
-// output as the Windows interpreter's does. The launcher's calls of `system` come here.
-int posix_system(const char *command);
-#define system posix_system
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show);
 
 #endif

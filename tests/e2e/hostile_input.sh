@@ -235,6 +235,12 @@ runs_with_file_row() {
     [ "${run_args[0]}" = -s ] || fail "pux's first argument was ${run_args[0]}, not -s"
     expect_names "${run_args[1]}" "$run_cwd" "$entry"
     last_arg=${run_args[1]}
+    # The translator itself (an 8-bit program on Windows) opens a file it may read by that
+    # argument.
+    if [ -f "$entry" ] && [ -r "$entry" ]; then
+        [ "$(run_record 1 | sed -n 's/^opens=//p')" = "$(hex_of "$entry")" ] ||
+            fail "pux could not open the file by the argument it got"
+    fi
     if [ "$split" = split ]; then
         [ "$(run_program 2)" = zozozuze ] || fail "the second program run was $(run_program 2), not zozozuze"
         [ ! -f "$entry" ] || expected_input=$(hex_of "$entry")
@@ -310,6 +316,9 @@ names_group() {
         "a b.tex" "a&b.tex" "x;y.tex" "a(b).tex" "a^b.tex" "a,b.tex" "a=b.tex" "a'b.tex"
         "a\`b.tex" "\$(x).tex" "%PATH%.tex" "!x!.tex" "-w3.tex" "\$(touch canary).tex"
         "a\`touch canary\`.tex" "a;touch canary;.tex" "a&copy nul canary&.tex" "a & b (1).tex"
+        # Bare names outside the system's code page on Windows, which go by their short paths
+        # there: one that the interpreter would need quoted, one that looks like a switch.
+        "a&論文.tex" "-отчёт.tex"
     )
     if [ "$platform" = linux ]; then
         # Characters that Windows file names cannot hold, and bytes that are not valid UTF-8.

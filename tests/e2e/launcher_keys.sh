@@ -103,6 +103,7 @@ file-and-options)
 arg=-i
 arg=-t
 arg=paper.tex
+opens=$file_hex
 end"
     expect_working_folder
     ;;
@@ -120,6 +121,7 @@ split)
     expect_log "== pux
 arg=-s
 arg=paper.tex
+opens=$file_hex
 end
 == zozozuze
 stdin=$file_hex

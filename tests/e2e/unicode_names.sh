@@ -2,8 +2,9 @@
 # End-to-end check of the real launcher with file names in every script (the table in
 # tests/names-in-every-script.txt): each name is typed on the keyboard into the file field, or
 # (Linux) given as the program's one argument as a desktop hands it over. With both split boxes
-# checked, Run must hand the stand-in `pux` one argument that opens the file and the stand-in
-# `zozozuze` the file's bytes, and the launcher must end with status 0.
+# checked, Run must hand the stand-in `pux` one argument by which it opens the file (on Windows
+# it is an 8-bit program of the system's code page), and the stand-in `zozozuze` the file's
+# bytes, and the launcher must end with status 0.
 #
 # Usage: unicode_names.sh WAY PLATFORM TOOLS_DIR LAUNCHER...
 #   WAY       typed | argument (argument: Linux only; the Windows suite starts the program with
@@ -100,6 +101,8 @@ check_row() {
     value=$(linux_path_of "${args[1]}" "$cwd")
     [ -n "$value" ] && [ "$(hex_of "$value")" = "$(hex_of "$file")" ] ||
         fail "the translator's argument does not open the file: ${args[1]}"
+    [ "$(run_record 1 | sed -n 's/^opens=//p')" = "$(hex_of "$file")" ] ||
+        fail "the translator could not open the file by its argument: ${args[1]}"
     [ "$(run_record 2 | sed -n 's/^stdin=//p')" = "$(hex_of "$file")" ] ||
         fail "the splitter did not receive the file's bytes"
     echo "ok ($platform, $way): $name as ${args[1]}"

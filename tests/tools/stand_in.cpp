@@ -10,9 +10,15 @@
 //   _INTERRUPT=C or BREAK  send the console's interrupt, as the user's Ctrl+C or Ctrl+Break
 //               (SIGINT or SIGQUIT to its process group on Linux) does, to every process that
 //               shares it, then wait; a line "note=" in the log tells what became of it
-// On Windows it takes its arguments and working directory from the system in UTF-16 and logs
-// them in UTF-8, so that a name in any script is recorded as the system handed it over, not as
-// the stand-in's own code page would spell it.
+//   _INTERRUPT_AS_IT_ENDS=1  send the console's Ctrl+C (SIGINT), spare itself, and end at once,
+//               so that the others' notice of it may come after it has ended
+// Its record also holds "opens=" and the bytes of the file that its last argument names, when
+// it can open that file by that argument itself.
+//
+// On Windows it is an 8-bit program of the system's ANSI code page, as console translators are:
+// without a manifest, with main's 8-bit arguments, which the system spells in that code page.
+// It logs them in UTF-8, so the record shows what such a program received ('?' for a character
+// that the code page cannot spell), and opens its last argument by those very bytes.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,6 +34,7 @@
 #else
 #include <errno.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -78,12 +85,12 @@ static std::string utf8(const wchar_t *text)
     return out;
 }
 
-static std::wstring wide(const std::string &text)
+static std::wstring wide(const char *text, UINT code_page)
 {
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, 0, 0);
+    int n = MultiByteToWideChar(code_page, 0, text, -1, 0, 0);
     std::wstring out(n > 0 ? n - 1 : 0, L'\0');
     if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
+        MultiByteToWideChar(code_page, 0, text, -1, &out[0], n);
     return out;
 }
 
@@ -93,26 +100,33 @@ static std::string current_dir()
     return _wgetcwd(cwd, 4096) ? utf8(cwd) : "?";
 }
 
-static void remove_file(const std::string &name)
+static BOOL WINAPI spare_this_process(DWORD)
 {
-    _wremove(wide(name).c_str());
+    return TRUE;
 }
 
-int wmain(int argc, wchar_t **wargv)
+static bool regular_file(const char *name)
+{
+    DWORD attributes = GetFileAttributesA(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int main(int argc, char **argv)
 {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i)
-        args.push_back(utf8(wargv[i]));
+        args.push_back(utf8(wide(argv[i], CP_ACP).c_str()));
 #else
+static bool regular_file(const char *name)
+{
+    struct stat st;
+    return stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 static std::string current_dir()
 {
     char cwd[4096];
     return getcwd(cwd, sizeof cwd) ? cwd : "?";
-}
-
-static void remove_file(const std::string &name)
-{
-    remove(name.c_str());
 }
 
 int main(int argc, char **argv)
@@ -143,6 +157,22 @@ int main(int argc, char **argv)
             fputs("arg=", log);
             put_escaped(log, args[i].c_str());
         }
+        if (argc > 1 && regular_file(argv[argc - 1])) {
+            if (FILE *file = fopen(argv[argc - 1], "rb")) {
+                static const char digits[] = "0123456789abcdef";
+                char chunk[4096];
+                std::string hex;
+                size_t n;
+                while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
+                    for (size_t i = 0; i < n; ++i) {
+                        hex += digits[(unsigned char)chunk[i] >> 4];
+                        hex += digits[(unsigned char)chunk[i] & 15];
+                    }
+                }
+                fclose(file);
+                fprintf(log, "opens=%s\n", hex.c_str());
+            }
+        }
         if (reads) {
             fputs("stdin=", log);
             for (size_t i = 0; i < input.size(); ++i)
@@ -155,7 +185,7 @@ int main(int argc, char **argv)
 
     const char *remove_last = setting("REMOVE_LAST");
     if (remove_last && *remove_last == '1' && argc > 1)
-        remove_file(args[argc - 1]);
+        remove(argv[argc - 1]);
     const char *print = setting("PRINT");
     if (print) {
         long n = atol(print);
@@ -188,6 +218,16 @@ int main(int argc, char **argv)
         sleep(5);
 #endif
         note(log_name, "outlived the interrupt");
+    }
+    const char *as_it_ends = setting("INTERRUPT_AS_IT_ENDS");
+    if (as_it_ends && *as_it_ends == '1') {
+#ifdef _WIN32
+        SetConsoleCtrlHandler(spare_this_process, TRUE);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+#else
+        signal(SIGINT, SIG_IGN);
+        kill(0, SIGINT);
+#endif
     }
     const char *sig = setting("SIGNAL");
     if (sig) {
