@@ -55,9 +55,10 @@ finish() {
 }
 trap finish EXIT
 
-# One private X server; it writes its display number when it is ready.
+# One private X server; it writes its display number when it is ready. It must not reset when
+# its last client leaves, between two starts: a program that connects meanwhile would fail.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

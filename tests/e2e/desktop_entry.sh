@@ -20,7 +20,7 @@ check=$1 platform=$2 tools=$3 installed=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/common.sh"
-require_tools Xvfb xdotool xterm gio dbus-run-session
+require_tools Xvfb xdotool xmodmap xterm gio dbus-run-session
 gio help launch >/dev/null 2>&1 || { echo "this gio has no launch command (GLib 2.72 or later); skipping" >&2; exit 77; }
 case $check in with-file | without-file | terminal) ;; *) echo "unknown check $check" >&2; exit 2 ;; esac
 
@@ -67,6 +67,7 @@ export STAND_IN_LOG=$log
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
+[ "$check" != without-file ] || give_keys_to "$file"
 # What the desktop starts searches a path on which GLib finds xterm as the only terminal it
 # knows, and the launcher's interpreter the stand-ins.
 mkdir "$work/terminal"

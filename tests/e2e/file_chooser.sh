@@ -29,7 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 arguments=("$route" "$action" "$script" "$platform" "$tools" "$@")
 
 source "$here/common.sh"
-require_tools Xvfb xdotool xprop dbus-run-session dbus-send
+require_tools Xvfb xdotool xprop xmodmap dbus-run-session dbus-send
 
 skip() {
     echo "$*; skipping" >&2
@@ -197,6 +197,7 @@ for file in "$docs/start.tex" "$chosen"; do
 done
 log=$work/stand-in.log
 export STAND_IN_LOG=$log
+give_keys_to "$chosen"
 
 hex_of() { printf %s "$1" | od -An -v -tx1 | tr -d ' \n'; }
 # A path as the command display writes it for /bin/sh: as it stands when every character is
