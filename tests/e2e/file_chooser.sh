@@ -108,12 +108,16 @@ if [ -z "${PUX_CHOOSER_BUS:-}" ]; then
         ;;
     esac
     # The bus starts only the services that the test names: the accessibility bus, the portal
-    # and its GTK back end; no document portal (a FUSE file system), no dconf, no gvfs.
-    mkdir "$work/services" "$work/bus"
+    # and its GTK back end; no document portal (a FUSE file system), no dconf, no gvfs. The
+    # portal knows of the GTK back end alone, whatever other back ends the machine has.
+    mkdir "$work/services" "$work/bus" "$work/portals"
     for service in org.a11y.Bus org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.gtk; do
         [ ! -f "/usr/share/dbus-1/services/$service.service" ] ||
             cp "/usr/share/dbus-1/services/$service.service" "$work/services/"
     done
+    [ ! -f /usr/share/xdg-desktop-portal/portals/gtk.portal ] ||
+        cp /usr/share/xdg-desktop-portal/portals/gtk.portal "$work/portals/"
+    export XDG_DESKTOP_PORTAL_DIR=$work/portals
     cat >"$work/bus.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -183,10 +187,10 @@ if [ "$route" = portal ] || [ "$route" = sandbox ]; then
         org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the portal's GTK back end did not start"
     portal_back_end=$(bus_pid_of org.freedesktop.impl.portal.desktop.gtk)
     [ -n "$portal_back_end" ] || fail "no process owns the portal's GTK back end"
+    echo "portal: FileChooser version $(awk '/uint32/ { print $3 }' "$work/portal-version"), GTK back end process $portal_back_end"
 fi
 
-# xdotool types a character by the keyboard's own keys where it has them, by a borrowed key
-# otherwise; both need the text in UTF-8.
+# xdotool types the text in UTF-8, each character by a key that has it (give_keys_to).
 export LC_ALL=C.UTF-8
 docs=$work/docs
 chosen_dir="$docs/my thesis"
