@@ -16,7 +16,7 @@ set(starter "${starter_dir}/start-in-file-folder")
 string(REPLACE "'" "'\\''" quoted "${full_BINDIR}/pux-gui")
 set(PUX_PROGRAM_SH "'${quoted}'")
 # The script's path for the entry's Exec key: as it stands where it holds no character that the
-# desktop entry specification reserves; otherwise in double quotes, with \ " ` $ escaped inside
+# desktop entry format reserves; otherwise in double quotes, with \ " ` $ escaped inside
 # them and every \ doubled once more for the key's string value.
 set(PUX_DESKTOP_EXEC "${starter}")
 if(starter MATCHES "[^A-Za-z0-9/._+-]")
