@@ -3,7 +3,7 @@
 # private Xvfb, given as ratios: absolute times on a shared machine mean little, ratios of
 # interleaved rounds do.
 #
-#   bench/startup.sh [-n ROUNDS] [-q QUIET_MS] [-k] [-a] linux   LINUX_BUILD
+#   bench/startup.sh [-n ROUNDS] [-q QUIET_MS] [-k] [-a] [-d DESKTOP] [-l LOCALE] linux LINUX_BUILD
 #   bench/startup.sh [-n ROUNDS] [-q QUIET_MS] [-k] windows WINDOWS_BUILD LINUX_BUILD
 #
 # Both builds need -DPUX_BENCH=ON; the Linux build supplies the X client bench/startup_probe,
@@ -13,16 +13,22 @@
 # server's start, and other Wine runs on the machine are not disturbed.
 # -a starts both Linux programs with Qt's accessibility bridge on, as under a screen reader: the
 # script runs in a session bus of its own, with accessibility enabled on its AT-SPI bus.
+# -d DESKTOP starts both Linux programs with XDG_CURRENT_DESKTOP=DESKTOP (GNOME: Qt's GTK platform
+# theme, with GTK); without it, both run with no desktop named and no platform theme.
+# -l LOCALE starts both Linux programs in that locale (LC_ALL), made with localedef in the
+# scratch folder when the machine has not got it; the launcher then loads Qt's translations.
 set -euo pipefail
 
 arguments=("$@")
-rounds=20 quiet=300 keep=0 accessibility=0
-while getopts n:q:ka option; do
+rounds=20 quiet=300 keep=0 accessibility=0 desktop='' run_locale=''
+while getopts n:q:kad:l: option; do
     case $option in
     n) rounds=$OPTARG ;;
     q) quiet=$OPTARG ;;
     k) keep=1 ;;
     a) accessibility=1 ;;
+    d) desktop=$OPTARG ;;
+    l) run_locale=$OPTARG ;;
     *) exit 2 ;;
     esac
 done
@@ -31,7 +37,7 @@ platform=${1:-}
 case $platform in
 linux) [ $# -eq 2 ] || exit 2; linux_build=$2 ;;
 windows) [ $# -eq 3 ] || exit 2; windows_build=$2 linux_build=$3 ;;
-*) echo "usage: $0 [-n ROUNDS] [-q QUIET_MS] [-k] linux LINUX_BUILD | windows WINDOWS_BUILD LINUX_BUILD" >&2; exit 2 ;;
+*) echo "usage: $0 [-n ROUNDS] [-q QUIET_MS] [-k] [-a] [-d DESKTOP] [-l LOCALE] linux LINUX_BUILD | windows WINDOWS_BUILD LINUX_BUILD" >&2; exit 2 ;;
 esac
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 if [ "$accessibility" = 1 ] && [ -z "${PUX_STARTUP_OWN_BUS:-}" ]; then
@@ -49,7 +55,8 @@ finish() {
 }
 trap finish EXIT
 
-# One private X server; it writes its display number when it is ready.
+# One private X server; it writes its display number when it is ready. It must not reset when
+# its last client leaves, between two starts: a program that connects meanwhile would fail.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
@@ -62,6 +69,19 @@ unset XAUTHORITY
 if [ "$platform" = linux ]; then
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
+    # The same platform theme and locale for both programs, and none that the caller's desktop
+    # brings along.
+    unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION
+    [ -z "$desktop" ] || export XDG_CURRENT_DESKTOP="$desktop"
+    if [ -n "$run_locale" ]; then
+        # locale complains on standard error of a locale that the machine has not got.
+        if [ -n "$(LC_ALL=$run_locale locale 2>&1 >/dev/null)" ]; then
+            mkdir "$work/locale"
+            localedef -i "${run_locale%%.*}" -f "${run_locale#*.}" "$work/locale/$run_locale" >/dev/null 2>&1 ||
+                { echo "could not make the locale $run_locale (Debian's locales package has its sources)" >&2; exit 1; }
+            export LOCPATH="$work/locale"
+        fi
+    fi
     launcher=("$(realpath "$linux_build/pux-gui")")
     floor=("$(realpath "$linux_build/bench/bare_qdialog")")
     if [ "$accessibility" = 1 ]; then
@@ -88,7 +108,9 @@ run() {
     local name=$1 round=$2
     shift 2
     local line
-    line=$("$probe" -q "$quiet" -t 120 -- "$@" </dev/null 2>>"$work/probe.log") ||
+    # The locale is the programs' alone (the probe passes it on); this script reads its figures
+    # in its own.
+    line=$(env ${run_locale:+LC_ALL="$run_locale"} "$probe" -q "$quiet" -t 120 -- "$@" </dev/null 2>>"$work/probe.log") ||
         { echo "the probe failed on $name (see $work/probe.log)" >&2; keep=1; exit 1; }
     echo "$name $round $line" >>"$work/results"
 }
@@ -127,6 +149,8 @@ fi
 
 bridge=''
 [ "$accessibility" = 1 ] && bridge=', accessibility bridge on'
+[ -z "$desktop" ] || bridge="$bridge, XDG_CURRENT_DESKTOP=$desktop"
+[ -z "$run_locale" ] || bridge="$bridge, LC_ALL=$run_locale"
 echo "startup.sh $platform: $rounds interleaved rounds after one warm-up each, quiet period ${quiet} ms$bridge"
 awk -v counted=$counted -v instructions="$work/instructions" '
     function median(list, n,    i, j, t, a) {

@@ -69,8 +69,12 @@ ${licence_terms}
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # Qt's own X11 platform comes with its libraries; on a Wayland desktop without Qt's Wayland
-    # platform the launcher still opens, through the desktop's X11 server.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+    # platform the launcher still opens, through the desktop's X11 server. GTK's file chooser on
+    # GNOME, Xfce, Cinnamon and MATE comes with Qt's GTK platform theme, Qt's dialogs in the
+    # user's language with Qt's translations; without them the launcher shows Qt's own box, in
+    # English. The desktop portal's chooser is for those who name Qt's portal theme.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-gtk-platformtheme, qt6-translations-l10n")
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-xdgdesktopportal-platformtheme)
     set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
     set(CPACK_PACKAGE_DESCRIPTION
 "pux-gui shows one dialog in which you name a TeX file, set the options of

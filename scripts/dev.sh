@@ -23,6 +23,14 @@ check_packages=(clang libclang-rt-14-dev llvm valgrind)
 package_packages=(dpkg-dev file lintian unzip)
 # The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
 linux_packages+=(dbus at-spi2-core python3-pyatspi)
+# On a GNOME-like desktop the open-file box is GTK's chooser, and Qt's own dialogs speak the
+# user's language: what the package recommends.
+linux_packages+=(qt6-gtk-platformtheme qt6-translations-l10n)
+# The checks of the file choosers and of the desktop entry: the desktop portal's chooser (Qt's
+# portal theme, the portal and its GTK back end), a German locale made from Debian's locale
+# sources, xprop for the box's window role, xterm as the entry's terminal, gio to launch it.
+check_packages+=(qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk locales
+                 x11-utils xterm libglib2.0-bin)
 # The layout check on a 192 dpi X screen (xrdb), and the Wayland checks: a headless wlroots
 # compositor, its IPC client's output read with python3, pictures with grim, keys with wtype.
 wayland_check_packages=(x11-xserver-utils sway wtype grim python3)

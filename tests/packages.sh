@@ -1,9 +1,10 @@
 #!/bin/bash
 # Builds the Debian package and the Windows archive as `scripts/dev.sh package` does, and checks
 # them as a user meets them: lintian on the package; `apt-get install` of it (its Depends must
-# resolve); the installed /usr/bin/pux-gui through the keyboard checks; `apt-get remove`, after
-# which none of its files and no folder of its own may stay; then the archive's contents, and its
-# program through a keyboard check under Wine.
+# resolve); the installed /usr/bin/pux-gui through the keyboard checks, and its desktop entry
+# through `gio launch` on a file; `apt-get remove`, after which none of its files and no folder
+# of its own may stay; then the archive's contents, and its program through a keyboard check
+# under Wine.
 #
 # Installing needs root (sudo otherwise). The machine is left as it was found, however the check
 # ends: what apt installs here is removed again on the way out, and a machine on which pux-gui is
@@ -90,6 +91,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6widgets6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# What gives GTK's chooser on GNOME-like desktops and Qt's dialogs in the user's language.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
+    grep -q "\b$package\b" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
 mkdir "$scratch/deb"
 dpkg-deb -x "$deb" "$scratch/deb"
 doc=$scratch/deb/usr/share/doc/pux-gui
@@ -127,18 +133,29 @@ done <"$scratch/paths" >"$scratch/folders-before"
 apt_get install "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; exit 1; }
 dpkg-query -W -f='${Status} ${Version}' pux-gui | grep -qx "install ok installed $version" ||
     fail "after apt-get install, pux-gui $version is not installed"
-for path in /usr/bin/pux-gui /usr/share/applications/pux-gui.desktop \
+for path in /usr/bin/pux-gui /usr/share/applications/pux-gui.desktop /usr/libexec/pux-gui/start-in-file-folder \
             /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48}/apps/pux-gui.png \
             /usr/share/man/man1/pux-gui.1.gz /usr/share/doc/pux-gui/copyright \
             /usr/share/doc/pux-gui/changelog.gz; do
     [ -f "$path" ] || fail "the installed package lacks $path"
 done
 [ -x /usr/bin/pux-gui ] || fail "/usr/bin/pux-gui is not executable"
+grep -qxF 'Exec=/usr/libexec/pux-gui/start-in-file-folder %f' /usr/share/applications/pux-gui.desktop ||
+    fail "the installed desktop entry does not start the launcher in the file's folder: $(grep '^Exec' /usr/share/applications/pux-gui.desktop)"
 
 echo "-- the installed /usr/bin/pux-gui through the keyboard checks"
 for check in file-and-options split escape; do
     keyboard_check "$check" linux "$linux_tools" /usr/bin/pux-gui
 done
+
+echo "-- the installed desktop entry, through gio launch on a file"
+output=$scratch/desktop-entry.out
+if bash tests/e2e/desktop_entry.sh with-file linux "$linux_tools" /usr/share/applications/pux-gui.desktop >"$output" 2>&1; then
+    tail -n 1 "$output"
+else
+    cat "$output" >&2
+    fail "the desktop entry check failed"
+fi
 
 echo "-- removing it with apt-get"
 remove_installed_here || exit 1

@@ -356,7 +356,9 @@ TEST(ModalLoop, RunsUntilEndDialogAndReturnsItsValue)
 struct open_box_view {
     QStringList filters;
     QString selected_filter;
-    bool native = true;
+    QString title;
+    bool native_forbidden = true;  // the layer asked for Qt's own box whatever the theme offers
+    bool own_box = false;          // the box is Qt's own, drawn by its widgets
 } open_view;
 
 BOOL open_file(char *buffer, DWORD size)
@@ -365,7 +367,10 @@ BOOL open_file(char *buffer, DWORD size)
         if (auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             open_view.filters = box->nameFilters();
             open_view.selected_filter = box->selectedNameFilter();
-            open_view.native = !box->testOption(QFileDialog::DontUseNativeDialog);
+            open_view.title = box->windowTitle();
+            open_view.native_forbidden = box->testOption(QFileDialog::DontUseNativeDialog);
+            open_view.own_box = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) &&
+                                !box->testAttribute(Qt::WA_DontShowOnScreen);
         }
     });
     OPENFILENAMEA record;
@@ -389,7 +394,12 @@ TEST(OpenFileBox, ReturnsTheChosenPathOnlyWhenItFits)
     // The pattern, without its semicolon, where Qt looks for it; the box shows the description.
     EXPECT_EQ(open_view.filters.join("|").toStdString(), "Tex File(*.tex) (*.tex)");
     EXPECT_EQ(open_view.selected_filter.toStdString(), "Tex File(*.tex)");
-    EXPECT_FALSE(open_view.native);
+    // The record names no title: the box is called by Qt's own word, "Open" in English.
+    EXPECT_EQ(open_view.title.toStdString(), "Open");
+    // Which box opens is Qt's choice: the layer forbids no native chooser, and on the offscreen
+    // platform, whose theme offers none, Qt's own box opens.
+    EXPECT_FALSE(open_view.native_forbidden);
+    EXPECT_TRUE(open_view.own_box);
 
     // One byte short of the path and its NUL: nothing comes back, the buffer stays as it was.
     std::strcpy(buffer, "start.tex");

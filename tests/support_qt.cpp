@@ -214,6 +214,9 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The suite answers Qt's own boxes; a platform theme named by the desktop it runs on could
+    // offer a native file chooser instead, which no test could answer.
+    unsetenv("QT_QPA_PLATFORMTHEME");
     qInstallMessageHandler(support::quiet_platform_warnings);
     int qt_argc = 1;
     char *qt_argv[] = {argv[0], nullptr};

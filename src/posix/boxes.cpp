@@ -1,5 +1,6 @@
 // The Linux layer's message box and open-file box: MessageBoxA over QMessageBox and
-// GetOpenFileNameA over Qt's own (non-native) file dialog.
+// GetOpenFileNameA over QFileDialog, which is the desktop's own file chooser where Qt's platform
+// theme offers one and Qt's own box elsewhere.
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -69,13 +70,18 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
 {
     if (!record || !record->lpstrFile || record->nMaxFile == 0 || !posix_ensure_application())
         return FALSE;
+    // One path for every desktop: whether the box is the platform theme's native chooser (GTK's,
+    // the desktop portal's, KDE's) or Qt's own is Qt's choice, not ours.
     QFileDialog box(posix_window_of(record->hwndOwner));
-    box.setOption(QFileDialog::DontUseNativeDialog);
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     // Unless the record asks for an existing file, any name the user types is taken.
     box.setFileMode(record->Flags & ofn_filemustexist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    box.setWindowTitle(record->lpstrTitle ? posix_from_local(record->lpstrTitle) : QStringLiteral("Open"));
+    // A record without a title gets "Open" in the user's language, Qt's own word for its box,
+    // as Win32's box takes the system's. A native chooser has no default title of its own, so
+    // the title is always set.
+    box.setWindowTitle(record->lpstrTitle ? posix_from_local(record->lpstrTitle)
+                                          : QCoreApplication::translate("QFileDialog", "Open"));
     const QStringList filters = name_filters(record->lpstrFilter);
     if (!filters.isEmpty()) {
         box.setNameFilters(filters);

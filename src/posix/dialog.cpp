@@ -737,6 +737,7 @@ bool posix_ensure_application()
     static int argc = 1;
     auto *application = new QApplication(argc, argv);
     application->setQuitOnLastWindowClosed(false);
+    posix_load_qt_translations();
     posix_install_accessibility();
     return true;
 }

@@ -18,6 +18,10 @@ class QWidget;
 // none can be had (a plain QCoreApplication is already running).
 bool posix_ensure_application();
 
+// Loads Qt's own translations (those of its base module: the file box, the edit fields' menus)
+// for the user's locale, once the QApplication exists (translations.cpp); later calls do nothing.
+void posix_load_qt_translations();
+
 // The Qt widget behind a dialog or control handle, null for anything that is not a live window
 // of ours. For a dialog it is its top-level window.
 QWidget *posix_widget_of(HWND window);

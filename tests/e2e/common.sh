@@ -92,6 +92,27 @@ prepare_launcher_environment() {
     fi
 }
 
+# Gives each character outside ASCII of the texts a key of its own on the display's keyboard (the
+# first keys that have no symbol), as a keyboard layout that holds them does: xdotool then types
+# them by those keys. For a character without a key it binds a key for a moment only, and a
+# busy program that reads the key after that gets no character. Needs a UTF-8 locale.
+give_keys_to() {
+    local text character code i=0 given=' ' free=()
+    mapfile -t free < <(xmodmap -pke | awk '$3 == "=" && NF == 3 && $2 > 8 { print $2 }')
+    for text in "$@"; do
+        while [ -n "$text" ]; do
+            character=${text:0:1}
+            text=${text:1}
+            printf -v code '%04X' "'$character"
+            [ $((16#$code)) -gt 127 ] && [[ "$given" != *" $code "* ]] || continue
+            [ "$i" -lt "${#free[@]}" ] || fail "no free key left on the display's keyboard for U+$code"
+            xmodmap -e "keycode ${free[$i]} = U$code U$code" || fail "could not give U+$code a key"
+            given+="$code "
+            i=$((i + 1))
+        done
+    done
+}
+
 # The tab stops after the defaults: each radio group is entered at its checked member.
 tab_order=(112 113 101 120 124 128 114 138 134 106 107 115 108 117 133)
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs the Linux build into a fresh prefix and checks the desktop integration: the program,
-# a valid desktop entry, the icons (at 48 x 48 the Windows icon's picture pixel for pixel on a
-# transparent square, scaled down for the smaller sizes) and the compressed manual page.
+# a valid desktop entry and the script it starts, the icons (at 48 x 48 the Windows icon's
+# picture pixel for pixel on a transparent square, scaled down for the smaller sizes) and the
+# compressed manual page.
 # Usage: install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -26,7 +27,16 @@ entry=$prefix/share/applications/pux-gui.desktop
 icons=$prefix/share/icons/hicolor
 manual=$prefix/share/man/man1/pux-gui.1.gz
 
+starter=$prefix/libexec/pux-gui/start-in-file-folder
+
 [ -x "$program" ] || fail "no program at bin/pux-gui"
+if [ ! -x "$starter" ]; then
+    fail "no script at libexec/pux-gui/start-in-file-folder"
+else
+    # It starts the installed program, and is a plain POSIX shell script.
+    grep -qxF "exec '$program' \"\$@\"" "$starter" || fail "the script does not start $program: $(cat "$starter")"
+    sh -n "$starter" || fail "the script is not valid for /bin/sh"
+fi
 
 if [ ! -f "$entry" ]; then
     fail "no desktop entry at share/applications/pux-gui.desktop"
@@ -35,8 +45,9 @@ else
         report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
         [ -z "$report" ] || fail "desktop-file-validate: $report"
     fi
-    # The keys that make the entry start the launcher on a TeX file, in a terminal, with its icon.
-    for line in '[Desktop Entry]' 'Type=Application' 'Exec=pux-gui %f' 'Terminal=true' \
+    # The keys that make the entry start the launcher on a TeX file, in a terminal, with its icon;
+    # it starts the launcher through the script that enters the file's folder.
+    for line in '[Desktop Entry]' 'Type=Application' "Exec=$starter %f" 'Terminal=true' \
                 'MimeType=text/x-tex;' 'Icon=pux-gui'; do
         grep -qxF "$line" "$entry" || fail "the desktop entry lacks the line $line"
     done

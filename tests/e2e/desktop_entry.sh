@@ -1,0 +1,123 @@
+#!/bin/bash
+# End-to-end check of the launcher as a desktop starts it: through its installed desktop entry,
+# by `gio launch` (as GNOME's file manager launches, in a terminal for Terminal=true: xterm, the
+# only one on the path), from the home folder, with a TeX file in a folder whose name holds a
+# blank and a letter outside ASCII. Judged by the stand-in `pux` after Run: the folder it ran in,
+# and that its argument opens the file.
+#
+# Usage: desktop_entry.sh CHECK linux TOOLS_DIR INSTALLED
+#   CHECK      with-file: opened on the file, the launcher runs in the file's folder.
+#              without-file: started as from the menu, it runs where it was started (the path
+#              is then typed into the file field).
+#              terminal: started in a terminal as `pux-gui PATH`, it runs where it was started.
+#   INSTALLED  a build folder, installed first into a scratch prefix whose name holds a blank
+#              and a letter outside ASCII; or an installed desktop entry (.../share/applications/
+#              pux-gui.desktop), whose program is .../bin/pux-gui.
+# Exits 77 (skipped) when a tool that it needs is missing, and says which.
+set -euo pipefail
+
+check=$1 platform=$2 tools=$3 installed=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/common.sh"
+require_tools Xvfb xdotool xmodmap xterm gio dbus-run-session
+gio help launch >/dev/null 2>&1 || { echo "this gio has no launch command (GLib 2.72 or later); skipping" >&2; exit 77; }
+case $check in with-file | without-file | terminal) ;; *) echo "unknown check $check" >&2; exit 2 ;; esac
+
+if [ -z "${PUX_DESKTOP_BUS:-}" ]; then
+    PUX_DESKTOP_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+make_work_folder pux-desktop
+xterm_pid=
+trap 'stop_launcher_and_display; [ -z "$xterm_pid" ] || kill "$xterm_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL ($platform, desktop entry, $check): $*" >&2
+    if [ -s "$log" ]; then
+        echo "--- stand-in log" >&2
+        cat "$log" >&2
+    fi
+    exit 1
+}
+
+if [ -d "$installed" ]; then
+    prefix="$work/Programs für alle"
+    cmake --install "$installed" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "could not install: $(cat "$work/install.log")"
+    entry=$prefix/share/applications/pux-gui.desktop
+else
+    entry=$installed
+    prefix=$(cd "$(dirname "$entry")/../.." && pwd)
+fi
+program=$prefix/bin/pux-gui
+[ -f "$entry" ] && [ -x "$program" ] || fail "no desktop entry $entry or program $program"
+if command -v desktop-file-validate >/dev/null; then
+    report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] || fail "desktop-file-validate: $report"
+fi
+
+start_display
+export HOME=$work/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+folder="$HOME/Thesis wörk"
+file=$folder/paper.tex
+mkdir -p "$folder" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+printf '%s\n' '\documentclass{article}' '\begin{document}' 'x' '\end{document}' >"$file"
+log=$work/stand-in.log
+export STAND_IN_LOG=$log
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
+[ "$check" != without-file ] || give_keys_to "$file"
+# What the desktop starts searches a path on which GLib finds xterm as the only terminal it
+# knows, and the launcher's interpreter the stand-ins.
+mkdir "$work/terminal"
+ln -s "$(command -v xterm)" "$work/terminal/xterm"
+desktop_path=$tools:$work/terminal
+
+# Everything starts from the home folder, as a file manager does.
+cd "$HOME"
+case $check in
+with-file | without-file)
+    entry_arguments=()
+    [ "$check" = without-file ] || entry_arguments=("$file")
+    env PATH="$desktop_path" "$(command -v gio)" launch "$entry" "${entry_arguments[@]}" >"$work/gio.out" 2>&1 ||
+        fail "gio launch failed: $(cat "$work/gio.out")"
+    ;;
+terminal) env PATH="$desktop_path" xterm -e "$program" "$file" >"$work/xterm.out" 2>&1 & ;;
+esac
+focus_launcher_window
+launcher_pid=$(xdotool getwindowpid "$window") || fail "the launcher's window names no process"
+# The launcher leads the process group of the terminal's session; the terminal is its parent.
+xterm_pid=$(ps -o ppid= -p "$launcher_pid" | tr -d ' ')
+[ "$(ps -o comm= -p "$xterm_pid")" = xterm ] || fail "the launcher does not run in xterm but under $(ps -o args= -p "$xterm_pid")"
+if [ "$check" = without-file ]; then
+    tab_to 107
+    xdotool type --delay 60 -- "$file"
+fi
+tab_to 108
+keys Return
+wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "the stand-in did not run"
+keys Escape
+wait_until 60 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
+launcher_pid=
+wait_until 30 '! kill -0 "$xterm_pid" 2>/dev/null' || fail "the terminal did not end with the launcher"
+xterm_pid=
+
+args=()
+cwd=
+while IFS= read -r line; do
+    case "$line" in
+    cwd=*) printf -v cwd '%b' "${line#cwd=}" ;;
+    arg=*)
+        printf -v value '%b' "${line#arg=}"
+        args+=("$value")
+        ;;
+    esac
+done < <(run_record 1)
+expected=$HOME
+[ "$check" != with-file ] || expected=$folder
+[ "$cwd" = "$expected" ] || fail "the stand-in ran in \"$cwd\", not in \"$expected\""
+[ "${#args[@]}" -eq 1 ] || fail "the translator got ${#args[@]} arguments, not one"
+value=$(linux_path_of "${args[0]}" "$cwd")
+[ -n "$value" ] && [ "$value" -ef "$file" ] || fail "the translator's argument \"${args[0]}\" does not open the file"
+echo "PASS ($platform, desktop entry, $check): ran in $cwd with ${args[0]}"
