@@ -57,7 +57,7 @@ static const char *fault_mark(int fault)
     case PUX_FAULT_NAME_UNSAFE:
         return "[file name unusable, left out] ";
     case PUX_FAULT_COMMAND_TOO_LONG:
-        return "[command too long, cut] ";
+        return "[command too long, piece left out] ";
     }
     return "";
 }

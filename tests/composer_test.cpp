@@ -140,19 +140,22 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
         const char *what;
         std::string switches, file, command;
         int fault;
+        const char *mark;  // what the command display puts in front
     } cases[] = {
         {"255 characters exactly", std::string(100, 's'), std::string(149, 'f'),
-         "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE},
+         "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE, ""},
         {"one more is too long: the name is not cut in", std::string(100, 's'), std::string(150, 'f'),
-         "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG},
+         "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
         {"a switches field of 255 fits the field but not the command", std::string(255, 's'), "",
-         "pux ", PUX_FAULT_COMMAND_TOO_LONG},
+         "pux ", PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
         {"a switches field of 256 is not used", std::string(256, 's'), "paper.tex", "pux  paper.tex",
-         PUX_FAULT_SWITCHES_TOO_LONG},
-        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG},
-        {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v", PUX_FAULT_FILE_FIELD_TOO_LONG},
+         PUX_FAULT_SWITCHES_TOO_LONG, "[switches too long, left out] "},
+        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG,
+         "[file name too long, left out] "},
+        {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v", PUX_FAULT_FILE_FIELD_TOO_LONG,
+         "[file name too long, left out] "},
         {"bytes that form no character still count", "", std::string(100, 'a') + std::string(200, '\x80') + ".tex",
-         "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG},
+         "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,13 +165,7 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
         EXPECT_EQ(c.command, pux_command);
         EXPECT_EQ(c.fault, pux_fault);
         EXPECT_LE(strlen(pux_command), 255u);
-        std::string shown = text(dlg, 109);
-        if (c.fault == PUX_FAULT_NONE) {
-            EXPECT_EQ(c.command, shown);
-        } else {
-            EXPECT_EQ('[', shown[0]) << shown;
-            EXPECT_NE(std::string::npos, shown.find("] " + c.command)) << shown;
-        }
+        EXPECT_EQ(c.mark + c.command, text(dlg, 109));
     }
 }
 
