@@ -9,7 +9,7 @@
 #include <map>
 
 extern const char posix_resource_script[];
-extern const unsigned long posix_resource_script_size;
+extern const char posix_resource_header[];
 
 namespace {
 
@@ -22,26 +22,95 @@ struct token {
     bool bad = false;       // an unterminated string or a number that does not read
 };
 
-// Splits script text into tokens, skipping comments and preprocessor lines (#include and the
-// like) just as the resource compiler's preprocessor would make them vanish.
+// The files that a script may include by a quoted name: the resource header that the program
+// carries beside its script. Null for any other name.
+const char *included_file(const std::string &name)
+{
+    return name == "resource.h" ? posix_resource_header : nullptr;
+}
+
+// The names that #define lines have given so far, each with the tokens it stands for.
+using definitions = std::map<std::string, std::vector<token>>;
+
+// Splits script text into tokens, skipping comments, as the resource compiler's preprocessor
+// would have them: #include "file" reads a file that the program carries, #define NAME VALUE
+// names a value that later tokens use, and the other preprocessor lines (#include <windows.h>,
+// whose style names the parser knows itself, #if and the like) vanish.
 class tokenizer {
 public:
-    explicit tokenizer(const char *text) : p_(text) {}
+    tokenizer(const char *text, definitions &names, int depth = 0) : p_(text), names_(names), depth_(depth) {}
 
-    std::vector<token> all()
+    // Every token up to the end, which is the last; false when an #include cannot be read.
+    bool all(std::vector<token> &tokens)
     {
-        std::vector<token> tokens;
+        out_ = &tokens;
         for (;;) {
             token t = next();
-            tokens.push_back(t);
-            if (t.kind == token_kind::end)
-                return tokens;
+            if (t.kind == token_kind::end) {
+                if (depth_ == 0)
+                    tokens.push_back(t);
+                return !failed_;
+            }
+            auto defined = t.kind == token_kind::name ? names_.find(t.text) : names_.end();
+            if (defined != names_.end())
+                tokens.insert(tokens.end(), defined->second.begin(), defined->second.end());
+            else
+                tokens.push_back(t);
         }
     }
 
 private:
     const char *p_;
+    definitions &names_;
+    int depth_;  // how many #include lines deep this text is
     bool at_line_start_ = true;
+    bool failed_ = false;
+    std::vector<token> *out_ = nullptr;  // where an included file's tokens go
+
+    // A preprocessor line, from the # to the end of the line.
+    void directive()
+    {
+        const char *end = p_;
+        while (*end && *end != '\n')
+            ++end;
+        std::string line(p_ + 1, end);
+        p_ = end;
+        const size_t cut = line.find("//");
+        if (cut != std::string::npos)
+            line.erase(cut);
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos)
+            return;
+        const size_t word_end = line.find_first_of(" \t\"<", at);
+        const std::string word = line.substr(at, word_end == std::string::npos ? std::string::npos : word_end - at);
+        at = word_end == std::string::npos ? line.size() : line.find_first_not_of(" \t", word_end);
+        const std::string rest = at == std::string::npos ? "" : line.substr(at);
+        if (word == "define")
+            define(rest);
+        else if (word == "include" && !rest.empty() && rest[0] == '"')
+            include(rest.substr(1, rest.find('"', 1) == std::string::npos ? std::string::npos : rest.find('"', 1) - 1));
+    }
+
+    // NAME VALUE: the value's tokens, with the names known now already put in. A name with
+    // parameters is a macro that no template needs; it is not learnt.
+    void define(const std::string &rest)
+    {
+        size_t end = 0;
+        while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_'))
+            ++end;
+        if (end == 0 || (end < rest.size() && rest[end] == '('))
+            return;
+        std::vector<token> value;
+        tokenizer(rest.c_str() + end, names_, depth_ + 1).all(value);
+        names_[rest.substr(0, end)] = value;
+    }
+
+    void include(const std::string &name)
+    {
+        const char *text = included_file(name);
+        if (!text || depth_ >= 8 || !tokenizer(text, names_, depth_ + 1).all(*out_))
+            failed_ = true;
+    }
 
     void skip_blanks_and_comments()
     {
@@ -61,8 +130,7 @@ private:
                 if (*p_)
                     p_ += 2;
             } else if (*p_ == '#' && at_line_start_) {
-                while (*p_ && *p_ != '\n')
-                    ++p_;
+                directive();
             } else {
                 return;
             }
@@ -435,7 +503,10 @@ bool posix_parse_dialog(const char *script, int id, posix_dialog_template &out)
 {
     if (!script)
         return false;
-    const std::vector<token> tokens = tokenizer(script).all();
+    definitions names;
+    std::vector<token> tokens;
+    if (!tokenizer(script, names).all(tokens))
+        return false;
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         const token &number = tokens[i];
         const token &keyword = tokens[i + 1];
