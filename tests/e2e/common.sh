@@ -84,11 +84,17 @@ prepare_launcher_environment() {
     fi
 }
 
-# The tab stops after the defaults: each radio group is entered at its checked member.
-tab_order=(112 113 101 120 124 128 114 138 134 106 107 115 108 117 133)
+# The tab stops after the defaults, by the names of resources/resource.h: each radio group is
+# entered at its checked member.
+tab_order=(IDC_ITALIC IDC_TEXTSTYLE IDC_HEADERS_DEFAULT IDC_ENCODING_LATIN1 IDC_TITLE_RAW
+    IDC_FIGURES_LINK IDC_SPLITTABLE IDC_SPLIT_HERE IDC_SELECT IDC_SWITCHES IDC_FILE IDC_DEFAULTS
+    IDC_RUN IDC_EQUATIONS_COMPRESS IDC_QUIT)
+resource_header="$(dirname "${BASH_SOURCE[0]}")/../../resources/resource.h"
 
+# The place of control $1 (a name of the resource header) in the tab order.
 position_of() {
     local i
+    grep -q "^#define $1 " "$resource_header" || fail "$1 names no control of $resource_header"
     for i in "${!tab_order[@]}"; do
         if [ "${tab_order[$i]}" = "$1" ]; then
             echo "$i"
@@ -116,7 +122,7 @@ focus_launcher_window() {
     window=$(timeout 180 xdotool search --sync --onlyvisible --name '^PuX launcher$' | head -n 1) || true
     [ -n "$window" ] || fail "the launcher's window did not appear"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
-    focus=112
+    focus=IDC_ITALIC
 }
 
 # How many runs of the stand-ins the log ($log) holds so far.

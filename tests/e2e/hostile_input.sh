@@ -88,15 +88,15 @@ launch() {
 
 
 press_run() {
-    tab_to 108
+    tab_to IDC_RUN
     keys Return
 }
 
 # Checks both split boxes, so that Run also pipes the file through zozozuze.
 ask_for_split() {
-    tab_to 114
+    tab_to IDC_SPLITTABLE
     keys space
-    tab_to 138
+    tab_to IDC_SPLIT_HERE
     keys space
 }
 
@@ -263,7 +263,7 @@ tails_group() {
         row="tail of $length characters"
         launch /dev/null "$tail"
         expect_refusal
-        tab_to 107
+        tab_to IDC_FILE
         keys End
         xdotool key --delay 0 --repeat 990 BackSpace
         press_run
@@ -285,7 +285,7 @@ switches_group() {
         switches="-${pattern:0:length-1}"
         row="switches of $length characters"
         launch /dev/null x
-        tab_to 106
+        tab_to IDC_SWITCHES
         # From standard input: a text that begins with - would be taken for an option.
         printf %s "$switches" | xdotool type --delay 0 --file -
         if [ "$length" -le 248 ]; then

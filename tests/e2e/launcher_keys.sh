@@ -90,11 +90,11 @@ expect_working_folder() {
 
 case "$check" in
 file-and-options)
-    # Space checks 112 and 113; Enter on the focused "Run" presses it.
+    # Space checks IDC_ITALIC and IDC_TEXTSTYLE; Enter on the focused "Run" presses it.
     keys space
-    tab_to 113
+    tab_to IDC_TEXTSTYLE
     keys space
-    tab_to 108
+    tab_to IDC_RUN
     keys Return
     wait_for_runs 1
     keys Escape
@@ -108,11 +108,11 @@ end"
     ;;
 split)
     # Both split boxes checked: after the translator, the splitter reads the file itself.
-    tab_to 114
+    tab_to IDC_SPLITTABLE
     keys space
-    tab_to 138
+    tab_to IDC_SPLIT_HERE
     keys space
-    tab_to 108
+    tab_to IDC_RUN
     keys space
     wait_for_runs 2
     keys Escape

@@ -66,17 +66,17 @@ check_row() {
     fi
     launcher_pid=$!
     focus_launcher_window
-    tab_to 114
+    tab_to IDC_SPLITTABLE
     keys space
-    tab_to 138
+    tab_to IDC_SPLIT_HERE
     keys space
     if [ "$way" = typed ]; then
         typed=$name
         [ "$platform" != windows ] || typed=${name//\//\\}
-        tab_to 107
+        tab_to IDC_FILE
         xdotool type --delay 60 -- "$typed"
     fi
-    tab_to 108
+    tab_to IDC_RUN
     keys Return
     wait_until 120 '[ "$(runs_logged)" -ge 2 ]' || fail "expected 2 stand-in runs, saw $(runs_logged)"
     keys Escape

@@ -171,7 +171,7 @@ keys)
     export STAND_IN_LOG="$log"
     start_launcher paper.tex
     wait_until 60 '[ "$(launcher_window | cut -d" " -f5)" = 1 ]' || fail "the launcher's window did not get the focus"
-    focus=112
+    focus=IDC_ITALIC
     wl_keys() { wtype -d 40 "$@"; }
     wl_tab_to() {
         local count
@@ -181,11 +181,11 @@ keys)
         [ "$count" -eq 0 ] || wl_keys "${args[@]}"
         focus=$1
     }
-    # Space checks 112 and 113; Enter on the focused "Run" presses it; Escape ends the dialog.
+    # Space checks IDC_ITALIC and IDC_TEXTSTYLE; Enter on the focused "Run" presses it; Escape ends the dialog.
     wl_keys -k space
-    wl_tab_to 113
+    wl_tab_to IDC_TEXTSTYLE
     wl_keys -k space
-    wl_tab_to 108
+    wl_tab_to IDC_RUN
     wl_keys -k Return
     wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "Enter on Run ran nothing"
     wl_keys -k Escape
