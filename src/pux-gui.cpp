@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "pux-gui.h"
 #include "name_quoting.h"
+#include "utf8.h"
 
 // The switch text that each option control adds when it is checked, by row (control ID -
 // PUX_FIRST_ROW). Every text brings its own leading blank.
@@ -113,8 +114,8 @@ static size_t whole_characters(const char *text, size_t limit)
     while (p[at]) {
         size_t step = 1;
         if (utf8) {
-            size_t length = p[at] >= 0xf0 ? 4 : p[at] >= 0xe0 ? 3 : p[at] >= 0xc0 ? 2 : 1;
-            while (step < length && (p[at + step] & 0xc0) == 0x80)
+            size_t length = pux_utf8_length(p[at]);
+            while (step < length && pux_utf8_continues(p[at + step]))
                 ++step;
         } else if (IsDBCSLeadByte(p[at]) && p[at + 1]) {
             step = 2;
