@@ -1,8 +1,8 @@
 # Pieces shared by the end-to-end scripts, sourced by them: the tools they need, bounded waiting,
 # a private X display, the environment in which each build's launcher finds the stand-ins, and the
 # reading of what the stand-ins logged.
-# The sourcing script sets $platform and $tools (and $work, or calls make_work_folder), and
-# defines fail.
+# The sourcing script sets $platform and $tools, calls make_work_folder, and defines
+# failure_context (and, if it has more to show or to clean up, show_evidence and clean_up_more).
 
 # Exits 77 (skipped) when a tool that the tests need is missing.
 require_tools() {
@@ -28,14 +28,34 @@ stop_launcher_and_display() {
     fi
 }
 
-# Makes the script's scratch folder ($work, named after $1) and ends the launcher and the
-# display and removes the folder however the script ends.
+# Makes the script's scratch folder ($work, named after $1) and, however the script ends, ends
+# the launcher and the display, runs the script's own clean_up_more if it defines one, and
+# removes the folder.
 make_work_folder() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
     xvfb_pid=
     launcher_pid=
-    trap 'stop_launcher_and_display; rm -rf "$work"' EXIT
+    trap 'stop_launcher_and_display; if declare -F clean_up_more >/dev/null; then clean_up_more; fi; rm -rf "$work"' EXIT
     trap 'exit 1' INT TERM HUP
+}
+
+# Ends the test as failed: "FAIL (context): message", the context being what the script's
+# failure_context prints, then whatever its show_evidence shows.
+fail() {
+    echo "FAIL ($(failure_context)): $*" >&2
+    if declare -F show_evidence >/dev/null; then
+        show_evidence >&2
+    fi
+    exit 1
+}
+
+# Shows file $2 under the heading $1, the last $3 lines of it (all of it without $3), when it
+# exists and is not empty.
+show_file() {
+    if [ -n "$2" ] && [ -s "$2" ]; then
+        echo "--- $1"
+        if [ -n "${3:-}" ]; then tail -n "$3" "$2"; else cat "$2"; fi
+    fi
 }
 
 # Polls CONDITION (a shell command) every tenth of a second for at most SECONDS.

@@ -19,17 +19,10 @@ require_tools Xvfb xdotool
 
 make_work_folder pux-e2e
 
-fail() {
-    echo "FAIL ($platform, $check): $*" >&2
-    if [ -s "$work/stand-in.log" ]; then
-        echo "--- stand-in log" >&2
-        cat "$work/stand-in.log" >&2
-    fi
-    if [ -s "$work/launcher.out" ]; then
-        echo "--- launcher output" >&2
-        tail -n 40 "$work/launcher.out" >&2
-    fi
-    exit 1
+failure_context() { echo "$platform, $check"; }
+show_evidence() {
+    show_file "stand-in log" "$work/stand-in.log"
+    show_file "launcher output" "$work/launcher.out" 40
 }
 
 start_display

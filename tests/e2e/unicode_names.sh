@@ -27,17 +27,10 @@ docs="$work/docs"
 mkdir "$docs" "$work/logs"
 row=
 
-fail() {
-    echo "FAIL ($platform, $way, \"$row\"): $*" >&2
-    if [ -n "${log:-}" ] && [ -s "$log" ]; then
-        echo "--- stand-in log" >&2
-        cat "$log" >&2
-    fi
-    if [ -n "${out:-}" ] && [ -s "$out" ]; then
-        echo "--- launcher output" >&2
-        tail -n 40 "$out" >&2
-    fi
-    exit 1
+failure_context() { echo "$platform, $way, \"$row\""; }
+show_evidence() {
+    show_file "stand-in log" "${log:-}"
+    show_file "launcher output" "${out:-}" 40
 }
 
 start_display

@@ -40,27 +40,19 @@ fi
 
 source "$here/common.sh"
 platform=linux tools=$build/tests/tools
-work=$(mktemp -d "${TMPDIR:-/tmp}/pux-wayland.XXXXXX")
-sway_pid= keyboard_pid= launcher_pid= xvfb_pid=
-cleanup() {
-    stop_launcher_and_display
+make_work_folder pux-wayland
+sway_pid= keyboard_pid=
+clean_up_more() {
     [ -z "$keyboard_pid" ] || { kill "$keyboard_pid" 2>/dev/null || true; wait "$keyboard_pid" 2>/dev/null || true; }
     [ -z "$sway_pid" ] || { kill "$sway_pid" 2>/dev/null || true; wait "$sway_pid" 2>/dev/null || true; }
-    rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
-fail() {
-    echo "FAIL (wayland, $check): $*" >&2
+failure_context() { echo "wayland, $check"; }
+show_evidence() {
     local file
     for file in stand-in.log launcher.out sway.log; do
-        if [ -s "$work/$file" ]; then
-            echo "--- $file" >&2
-            tail -n 30 "$work/$file" >&2
-        fi
+        show_file "$file" "$work/$file" 30
     done
-    exit 1
 }
 
 start_sway() {
