@@ -144,7 +144,9 @@
 #define OFN_FILEMUSTEXIST 0x00001000UL
 #define BM_SETCHECK 0x00F1
 
-// Every style name that a resource script may use, as X(NAME) for each.
+// Every style name that a resource script may use, as X(NAME) for each. (clang-format would
+// lay the list out anew at every run.)
+// clang-format off
 #define POSIX_STYLE_NAMES(X) \
     X(WS_OVERLAPPED) X(WS_TILED) X(WS_POPUP) X(WS_CHILD) \
     X(WS_CHILDWINDOW) X(WS_MINIMIZE) X(WS_ICONIC) X(WS_VISIBLE) \
@@ -175,5 +177,6 @@
     X(ES_LOWERCASE) X(ES_PASSWORD) X(ES_AUTOVSCROLL) X(ES_AUTOHSCROLL) \
     X(ES_NOHIDESEL) X(ES_OEMCONVERT) X(ES_READONLY) X(ES_WANTRETURN) \
     X(ES_NUMBER)
+// clang-format on
 
 #endif
