@@ -29,7 +29,7 @@ unsigned long file_service_calls()
 // composition, which must be 0 on the quick path.
 void compose_with(benchmark::State &state, const char *file)
 {
-    SetDlgItemTextA(dialog, 107, file);
+    SetDlgItemTextA(dialog, IDC_FILE, file);
     pux_getbuts(dialog);
     // Both cases name a file called paper.tex, which must stand in the command.
     if (pux_fault != PUX_FAULT_NONE || !strstr(pux_command, "paper.tex")) {
@@ -53,17 +53,17 @@ BENCHMARK(BM_ComposePlainName);
 // field texts read and the two texts set.
 void BM_DialogCallsAlone(benchmark::State &state)
 {
-    SetDlgItemTextA(dialog, 107, "paper.tex");
+    SetDlgItemTextA(dialog, IDC_FILE, "paper.tex");
     pux_getbuts(dialog);
     char work[256];
     const unsigned long before = file_service_calls();
     for (auto _ : state) {
-        for (int id = 101; id <= 134; ++id)
+        for (int id = PUX_FIRST_ROW; id <= IDC_SELECT; ++id)
             benchmark::DoNotOptimize(IsDlgButtonChecked(dialog, id));
-        benchmark::DoNotOptimize(GetDlgItemTextA(dialog, 106, work, sizeof work));
-        benchmark::DoNotOptimize(GetDlgItemTextA(dialog, 107, work, sizeof work));
-        SetDlgItemTextA(dialog, 109, pux_command);
-        SetDlgItemTextA(dialog, 137, "");
+        benchmark::DoNotOptimize(GetDlgItemTextA(dialog, IDC_SWITCHES, work, sizeof work));
+        benchmark::DoNotOptimize(GetDlgItemTextA(dialog, IDC_FILE, work, sizeof work));
+        SetDlgItemTextA(dialog, IDC_COMMAND, pux_command);
+        SetDlgItemTextA(dialog, IDC_STATUS, "");
         benchmark::ClobberMemory();
     }
     state.counters["file_calls"] =
@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     std::ofstream(fs::path(pattern) / "paper.tex") << "x";
     fs::current_path(pattern);
 
-    dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0);
+    dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dialog) {
         fprintf(stderr, "the launcher dialog could not be created\n");
         return 1;

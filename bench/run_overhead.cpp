@@ -73,12 +73,12 @@ int main(int argc, char **argv)
     fputs("\\documentclass{article}\n\\begin{document}\nx\n\\end{document}\n", tex);
     fclose(tex);
 
-    HWND dlg = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0);
+    HWND dlg = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dlg) {
         fprintf(stderr, "run_overhead: no dialog\n");
         return 1;
     }
-    SetDlgItemTextA(dlg, 107, "paper.tex");
+    SetDlgItemTextA(dlg, IDC_FILE, "paper.tex");
     pux_getbuts(dlg);
     strcpy(command, pux_command);
 
@@ -101,7 +101,7 @@ int main(int argc, char **argv)
         ratios.push_back(r / b);
     }
     char status[64] = "";
-    GetDlgItemTextA(dlg, 137, status, sizeof status);
+    GetDlgItemTextA(dlg, IDC_STATUS, status, sizeof status);
     printf("command: %s\nlast status: %s\n", command, status);
     printf("rounds=%d run_ms=%.2f system_ms=%.2f ratio=%.3f ratio_q1=%.3f ratio_q3=%.3f\n", rounds,
            quantile(runs, 0.5), quantile(bare, 0.5), quantile(runs, 0.5) / quantile(bare, 0.5),

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     fuzz_tree::make();
-    dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0);
+    dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dialog) {
         fprintf(stderr, "composer: the launcher dialog could not be created\n");
         abort();
@@ -61,15 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 7 || size > 7 + 4000)
         return 0;
     for (int row = 0; row < 34; ++row)
-        CheckDlgButton(dialog, 101 + row, (data[row / 8] >> (row % 8)) & 1 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_HEADERS_DEFAULT + row, (data[row / 8] >> (row % 8)) & 1 ? BST_CHECKED : BST_UNCHECKED);
     const size_t rest = size - 7;
     const size_t split = (data[5] | (size_t)data[6] << 8) % (rest + 1);
     std::string switches((const char *)data + 7, split);
     std::string file((const char *)data + 7 + split, rest - split);
     switches.resize(strnlen(switches.c_str(), 2000));
     file.resize(strnlen(file.c_str(), 2000));
-    SendDlgItemMessageA(dialog, 106, WM_SETTEXT, 0, (LPARAM)switches.c_str());
-    SendDlgItemMessageA(dialog, 107, WM_SETTEXT, 0, (LPARAM)file.c_str());
+    SendDlgItemMessageA(dialog, IDC_SWITCHES, WM_SETTEXT, 0, (LPARAM)switches.c_str());
+    SendDlgItemMessageA(dialog, IDC_FILE, WM_SETTEXT, 0, (LPARAM)file.c_str());
 
     pux_getbuts(dialog);
 
@@ -80,14 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (pux_fault == PUX_FAULT_NONE) {
         // The field texts as the dialog holds them (the layer may have changed bytes that are
         // not valid in the locale's character set).
-        const std::string held_switches = field_text(106);
-        const std::string held_file = field_text(107);
+        const std::string held_switches = field_text(IDC_SWITCHES);
+        const std::string held_file = field_text(IDC_FILE);
         // A command fit to run holds no field that was cut.
         CHECK(held_switches.size() <= 255);
         CHECK(held_file.size() <= 255);
         std::string expected = "pux ";
         for (int row = 0; row < 34; ++row) {
-            CHECK(pux_buts[row] == (int)IsDlgButtonChecked(dialog, 101 + row));
+            CHECK(pux_buts[row] == (int)IsDlgButtonChecked(dialog, IDC_HEADERS_DEFAULT + row));
             if (pux_buts[row] == 1)
                 expected += pux_switch[row];
         }
@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             CHECK(!file_piece.empty() && word_readers::read_sh_word(file_piece.substr(1), word));
             CHECK(word == (held_file[0] == '-' ? "./" + held_file : held_file));
         }
-        CHECK(field_text(109) == command);
+        CHECK(field_text(IDC_COMMAND) == command);
     }
-    CHECK(field_text(137).empty());
+    CHECK(field_text(IDC_STATUS).empty());
     if (++runs % 256 == 0)
         QCoreApplication::processEvents();
     return 0;

@@ -17,7 +17,7 @@ linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-de
 windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 wine64 perl)
 # The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
 # valgrind for the launcher's end-to-end run under memcheck.
-check_packages=(clang libclang-rt-14-dev llvm valgrind)
+check_packages=(clang clang-format libclang-rt-14-dev llvm valgrind)
 # The packages: dpkg-shlibdeps (with file, which CPack uses to find the programs) computes the
 # Depends, lintian checks the package, unzip lists the archive.
 package_packages=(dpkg-dev file lintian unzip)

@@ -7,9 +7,10 @@
 #include "platform.h"
 #include "pux-gui.h"
 #include "name_quoting.h"
+#include "utf8.h"
 
-// The switch text that each control from 101 to 134 adds when it is checked, by row
-// (control ID - 101). Every text brings its own leading blank.
+// The switch text that each option control adds when it is checked, by row (control ID -
+// PUX_FIRST_ROW). Every text brings its own leading blank.
 const char *const pux_switch[34] = {
     "",     " -w1", " -w2", " -w3", "", "", "", "", "",     "",     "",     " -i",
     " -t",  " -s",  "",     "",     "", " -y2", " -y3", "", " -u1", " -u2", "", "",
@@ -57,7 +58,7 @@ static const char *fault_mark(int fault)
     case PUX_FAULT_NAME_UNSAFE:
         return "[file name unusable, left out] ";
     case PUX_FAULT_COMMAND_TOO_LONG:
-        return "[command too long, cut] ";
+        return "[command too long, piece left out] ";
     }
     return "";
 }
@@ -113,8 +114,8 @@ static size_t whole_characters(const char *text, size_t limit)
     while (p[at]) {
         size_t step = 1;
         if (utf8) {
-            size_t length = p[at] >= 0xf0 ? 4 : p[at] >= 0xe0 ? 3 : p[at] >= 0xc0 ? 2 : 1;
-            while (step < length && (p[at + step] & 0xc0) == 0x80)
+            size_t length = pux_utf8_length(p[at]);
+            while (step < length && pux_utf8_continues(p[at + step]))
                 ++step;
         } else if (IsDBCSLeadByte(p[at]) && p[at + 1]) {
             step = 2;
@@ -150,12 +151,12 @@ int pux_getbuts(HWND dlg)
     pux_fault = PUX_FAULT_NONE;
     strcpy(pux_command, pux_base);
     for (row = 0; row < 34; ++row) {
-        pux_buts[row] = (int)IsDlgButtonChecked(dlg, 101 + row);
+        pux_buts[row] = (int)IsDlgButtonChecked(dlg, PUX_FIRST_ROW + row);
         if (pux_buts[row] == 1)
             strcat(pux_command, pux_switch[row]);  // at most 33 characters in all
     }
 
-    n = read_field(dlg, 106, work, &too_long);
+    n = read_field(dlg, IDC_SWITCHES, work, &too_long);
     if (n != 0) {
         if (too_long)
             note_fault(PUX_FAULT_SWITCHES_TOO_LONG);
@@ -163,7 +164,7 @@ int pux_getbuts(HWND dlg)
             note_fault(PUX_FAULT_COMMAND_TOO_LONG);
     }
 
-    n = read_field(dlg, 107, work, &too_long);
+    n = read_field(dlg, IDC_FILE, work, &too_long);
     if (n != 0) {
         if (too_long) {
             note_fault(PUX_FAULT_FILE_FIELD_TOO_LONG);
@@ -187,12 +188,12 @@ int pux_getbuts(HWND dlg)
     }
 
     if (pux_fault == PUX_FAULT_NONE) {
-        SetDlgItemTextA(dlg, 109, pux_command);
+        SetDlgItemTextA(dlg, IDC_COMMAND, pux_command);
     } else {
         snprintf(shown, sizeof shown, "%s%s", fault_mark(pux_fault), pux_command);
-        SetDlgItemTextA(dlg, 109, shown);
+        SetDlgItemTextA(dlg, IDC_COMMAND, shown);
     }
-    SetDlgItemTextA(dlg, 137, "");
+    SetDlgItemTextA(dlg, IDC_STATUS, "");
     return 1;
 }
 
@@ -304,7 +305,7 @@ int pux_runpux(HWND dlg)
     memset(name, 0, sizeof name);
     memset(work, 0, sizeof work);
 
-    if (read_field(dlg, 107, name, &too_long) == 0) {
+    if (read_field(dlg, IDC_FILE, name, &too_long) == 0) {
         error_box(dlg, "Select a TeX file first");
         return 0;
     }
@@ -331,12 +332,12 @@ int pux_runpux(HWND dlg)
         return 0;
     }
 
-    SetDlgItemTextA(dlg, 137, "Running ... ");
+    SetDlgItemTextA(dlg, IDC_STATUS, "Running ... ");
     fflush(stdout);
     status = pux_run_command(pux_command);
-    SetDlgItemTextA(dlg, 137, status == 0 ? "Translation Completed" : "PuX command failed");
+    SetDlgItemTextA(dlg, IDC_STATUS, status == 0 ? "Translation Completed" : "PuX command failed");
 
-    if (!IsDlgButtonChecked(dlg, 114) || !IsDlgButtonChecked(dlg, 138))
+    if (!IsDlgButtonChecked(dlg, IDC_SPLITTABLE) || !IsDlgButtonChecked(dlg, IDC_SPLIT_HERE))
         return 0;
     n = GetShortPathNameA(name, work, sizeof work);
     if (n == 0)
@@ -359,25 +360,25 @@ int pux_runpux(HWND dlg)
         return 0;
     }
     snprintf(pux_command, sizeof pux_command, "type %s | zozozuze", quoted);
-    SetDlgItemTextA(dlg, 137, "Splitting ... ");
+    SetDlgItemTextA(dlg, IDC_STATUS, "Splitting ... ");
     fflush(stdout);
     pux_run_command(pux_command);
-    SetDlgItemTextA(dlg, 137, "Splitting Completed");
+    SetDlgItemTextA(dlg, IDC_STATUS, "Splitting Completed");
     return 0;
 }
 
 int pux_defaults(HWND dlg)
 {
     strcpy(pux_command, pux_base);
-    CheckRadioButton(dlg, 101, 104, 101);
-    CheckRadioButton(dlg, 120, 122, 120);
-    CheckRadioButton(dlg, 124, 126, 124);
-    CheckRadioButton(dlg, 128, 131, 128);
-    CheckRadioButton(dlg, 117, 119, 117);
-    CheckDlgButton(dlg, 112, BST_UNCHECKED);
-    CheckDlgButton(dlg, 113, BST_UNCHECKED);
-    CheckDlgButton(dlg, 114, BST_UNCHECKED);
-    CheckDlgButton(dlg, 138, BST_UNCHECKED);
+    CheckRadioButton(dlg, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT);
+    CheckRadioButton(dlg, IDC_ENCODING_LATIN1, IDC_ENCODING_UNICODE, IDC_ENCODING_LATIN1);
+    CheckRadioButton(dlg, IDC_TITLE_RAW, IDC_TITLE_EQUATIONS, IDC_TITLE_RAW);
+    CheckRadioButton(dlg, IDC_FIGURES_LINK, IDC_FIGURES_ICON, IDC_FIGURES_LINK);
+    CheckRadioButton(dlg, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_BOTH, IDC_EQUATIONS_COMPRESS);
+    CheckDlgButton(dlg, IDC_ITALIC, BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_TEXTSTYLE, BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_SPLITTABLE, BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_SPLIT_HERE, BST_UNCHECKED);
     return 0;
 }
 
@@ -394,7 +395,7 @@ int pux_getfile(HWND dlg)
     record.nMaxFile = sizeof pux_file;
     record.Flags = OFN_HIDEREADONLY;
     if (GetOpenFileNameA(&record))
-        SetDlgItemTextA(dlg, 107, pux_file);
+        SetDlgItemTextA(dlg, IDC_FILE, pux_file);
     pux_getbuts(dlg);
     return 0;
 }
@@ -405,7 +406,7 @@ INT_PTR CALLBACK PuxDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam)
     switch (msg) {
     case WM_INITDIALOG:
         pux_defaults(dlg);
-        SetDlgItemTextA(dlg, 107, pux_file);
+        SetDlgItemTextA(dlg, IDC_FILE, pux_file);
         pux_getbuts(dlg);
         return TRUE;
     case WM_COMMAND:
@@ -418,18 +419,18 @@ INT_PTR CALLBACK PuxDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam)
         case IDCANCEL:
             EndDialog(dlg, 2);
             break;
-        case 108:
+        case IDC_RUN:
             pux_runpux(dlg);
             break;
-        case 115:
+        case IDC_DEFAULTS:
             pux_defaults(dlg);
             pux_getbuts(dlg);
             break;
-        case 133:
+        case IDC_QUIT:
             pux_getbuts(dlg);
-            EndDialog(dlg, 133);
+            EndDialog(dlg, IDC_QUIT);
             break;
-        case 134:
+        case IDC_SELECT:
             pux_getfile(dlg);
             break;
         }
@@ -444,7 +445,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show)
     (void)previous;
     (void)show;
     strncpy(pux_file, tail ? tail : "", sizeof pux_file - 1);
-    if (DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0) == -1)
+    if (DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0) == -1)
         MessageBoxA(0, "Launcher failed!", "Error", MB_ICONINFORMATION);
     return 0;
 }

@@ -3,6 +3,10 @@
 #define PUX_GUI_H
 
 #include "platform.h"
+#include "resource.h"
+
+// The control of the option table's row 0; the rows run to IDC_SELECT, one for each ID.
+#define PUX_FIRST_ROW IDC_HEADERS_DEFAULT
 
 // What made the last composition unfit to run; the runner refuses the command and says why.
 enum pux_faults {

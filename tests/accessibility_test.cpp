@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "resource.h"
 #include "posix/layer.h"
 #include "posix/resource_script.h"
 #include "support.h"
@@ -37,8 +38,8 @@ protected:
     {
         dialog = support::open_dialog(ClickRecordingDlgProc);
         ASSERT_NE(dialog, nullptr);
-        CheckRadioButton(dialog, 101, 104, 101);
-        CheckRadioButton(dialog, 117, 119, 117);
+        CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT);
+        CheckRadioButton(dialog, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_BOTH, IDC_EQUATIONS_COMPRESS);
         support::pump();
         clicked_ids.clear();
     }
@@ -57,7 +58,7 @@ protected:
 TEST_F(AccessibleDialog, ChildrenFollowTheTemplateWithTheirOwnRoles)
 {
     posix_dialog_template t;
-    ASSERT_TRUE(posix_parse_dialog(posix_resource_script_text(), 100, t));
+    ASSERT_TRUE(posix_parse_dialog(posix_resource_script_text(), IDD_LAUNCHER, t));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(posix_widget_of(dialog));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Dialog);
@@ -92,18 +93,18 @@ TEST_F(AccessibleDialog, ACheckedRadioButtonIsNeverClearedOnTheWay)
 {
     // Every change of a checked state reaches a screen reader as an event: a click, Space or
     // action on a checked radio button must not clear it and check it again.
-    CheckRadioButton(dialog, 101, 104, 103);
-    SetFocus(GetDlgItem(dialog, 103));
+    CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_TITLE_HEAD_BODY);
+    SetFocus(GetDlgItem(dialog, IDC_HEADERS_TITLE_HEAD_BODY));
     int toggles = 0;
-    QObject::connect(qobject_cast<QAbstractButton *>(widget(103)), &QAbstractButton::toggled, [&toggles] { ++toggles; });
-    SendDlgItemMessageA(dialog, 103, BM_CLICK, 0, 0);
+    QObject::connect(qobject_cast<QAbstractButton *>(widget(IDC_HEADERS_TITLE_HEAD_BODY)), &QAbstractButton::toggled, [&toggles] { ++toggles; });
+    SendDlgItemMessageA(dialog, IDC_HEADERS_TITLE_HEAD_BODY, BM_CLICK, 0, 0);
     support::press_key(dialog, VK_SPACE);
-    accessible(103)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    accessible(IDC_HEADERS_TITLE_HEAD_BODY)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     support::pump();
     EXPECT_EQ(toggles, 0);
-    EXPECT_EQ(clicked_ids, (std::vector<int>{103, 103, 103}));
-    EXPECT_EQ(IsDlgButtonChecked(dialog, 103), (UINT)BST_CHECKED);
-    EXPECT_TRUE(accessible(103)->state().checked);
+    EXPECT_EQ(clicked_ids, (std::vector<int>{IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_TITLE_HEAD_BODY}));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_HEADERS_TITLE_HEAD_BODY), (UINT)BST_CHECKED);
+    EXPECT_TRUE(accessible(IDC_HEADERS_TITLE_HEAD_BODY)->state().checked);
 }
 
 TEST_F(AccessibleDialog, AnActionIsTheUsersClickAndComesAfterTheCall)
@@ -114,12 +115,12 @@ TEST_F(AccessibleDialog, AnActionIsTheUsersClickAndComesAfterTheCall)
         std::vector<int> checked_after, cleared_after;
     };
     const action_case cases[] = {
-        {103, "Toggle", {103}, {101, 102, 104}},
-        {103, "Toggle", {103}, {101, 102, 104}},  // a checked radio button stays checked
-        {119, "Toggle", {119}, {117, 118}},
-        {112, "Toggle", {112}, {}},
-        {112, "Toggle", {}, {112}},
-        {115, "Press", {}, {}},
+        {IDC_HEADERS_TITLE_HEAD_BODY, "Toggle", {IDC_HEADERS_TITLE_HEAD_BODY}, {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_XHTML}},
+        {IDC_HEADERS_TITLE_HEAD_BODY, "Toggle", {IDC_HEADERS_TITLE_HEAD_BODY}, {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_XHTML}},  // a checked radio button stays checked
+        {IDC_EQUATIONS_BOTH, "Toggle", {IDC_EQUATIONS_BOTH}, {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS}},
+        {IDC_ITALIC, "Toggle", {IDC_ITALIC}, {}},
+        {IDC_ITALIC, "Toggle", {}, {IDC_ITALIC}},
+        {IDC_DEFAULTS, "Press", {}, {}},
     };
     for (const action_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -142,13 +143,13 @@ TEST_F(AccessibleDialog, AnActionIsTheUsersClickAndComesAfterTheCall)
 
 TEST_F(AccessibleDialog, NoActionReachesADisabledButtonOrOneBehindAModalBox)
 {
-    QAccessibleActionInterface *run = accessible(108)->actionInterface();
-    widget(108)->setEnabled(false);
+    QAccessibleActionInterface *run = accessible(IDC_RUN)->actionInterface();
+    widget(IDC_RUN)->setEnabled(false);
     EXPECT_FALSE(run->actionNames().contains(QAccessibleActionInterface::pressAction()));
     run->doAction(QAccessibleActionInterface::pressAction());
     support::pump();
     EXPECT_TRUE(clicked_ids.empty());
-    widget(108)->setEnabled(true);
+    widget(IDC_RUN)->setEnabled(true);
 
     QDialog box;
     box.setModal(true);
@@ -161,25 +162,25 @@ TEST_F(AccessibleDialog, NoActionReachesADisabledButtonOrOneBehindAModalBox)
     box.hide();
     run->doAction(QAccessibleActionInterface::pressAction());
     support::pump();
-    EXPECT_EQ(clicked_ids, std::vector<int>{108});
+    EXPECT_EQ(clicked_ids, std::vector<int>{IDC_RUN});
 }
 
 TEST_F(AccessibleDialog, FieldsAreNamedByTheirLabelsAndFollowThem)
 {
     // The template alone would mislead: "Additional switches:" comes before both fields.
-    EXPECT_EQ(accessible(107)->text(QAccessible::Name), QStringLiteral("TeX File:"));
-    EXPECT_EQ(accessible(106)->text(QAccessible::Name), QStringLiteral("Additional switches:"));
-    SetDlgItemTextA(dialog, 135, "Source:");
-    EXPECT_EQ(accessible(107)->text(QAccessible::Name), QStringLiteral("Source:"));
-    SetDlgItemTextA(dialog, 107, "paper.tex");
-    EXPECT_EQ(accessible(107)->text(QAccessible::Name), QStringLiteral("Source:"));
-    EXPECT_EQ(accessible(107)->text(QAccessible::Value), QStringLiteral("paper.tex"));
+    EXPECT_EQ(accessible(IDC_FILE)->text(QAccessible::Name), QStringLiteral("TeX File:"));
+    EXPECT_EQ(accessible(IDC_SWITCHES)->text(QAccessible::Name), QStringLiteral("Additional switches:"));
+    SetDlgItemTextA(dialog, IDC_FILE_LABEL, "Source:");
+    EXPECT_EQ(accessible(IDC_FILE)->text(QAccessible::Name), QStringLiteral("Source:"));
+    SetDlgItemTextA(dialog, IDC_FILE, "paper.tex");
+    EXPECT_EQ(accessible(IDC_FILE)->text(QAccessible::Name), QStringLiteral("Source:"));
+    EXPECT_EQ(accessible(IDC_FILE)->text(QAccessible::Value), QStringLiteral("paper.tex"));
 }
 
 TEST_F(AccessibleDialog, LabelsAreReadableText)
 {
     const std::pair<int, const char *> cases[] = {
-        {137, "Running ... "}, {137, "Translation Completed"}, {109, "pux  paper.tex"}, {137, ""},
+        {IDC_STATUS, "Running ... "}, {IDC_STATUS, "Translation Completed"}, {IDC_COMMAND, "pux  paper.tex"}, {IDC_STATUS, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.second);
@@ -191,7 +192,7 @@ TEST_F(AccessibleDialog, LabelsAreReadableText)
         EXPECT_EQ(label->textInterface()->characterCount(), now.size());
         EXPECT_EQ(label->text(QAccessible::Name), now);
     }
-    QAccessibleTextInterface *heading = accessible(136)->textInterface();
+    QAccessibleTextInterface *heading = accessible(IDC_STYLE_LABEL)->textInterface();
     EXPECT_EQ(heading->text(5, 10), QStringLiteral("style"));
     EXPECT_EQ(heading->text(10, 5), QString());
     EXPECT_EQ(heading->text(-3, 4), QString());

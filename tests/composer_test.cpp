@@ -34,47 +34,47 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
     launcher::dialog dlg;
     const composition cases[] = {
         {"defaults: the base text alone, ending in its blank", {}, "", "", "pux "},
-        {"one switch follows two blanks, no trailing blank", {104}, "", "", "pux  -w3"},
-        {"switches stand in ID order, not screen order", {122, 112, 104}, "", "", "pux  -w3 -i -u2"},
-        {"every group and box", {119, 131, 126, 122, 114, 113, 112, 104}, "", "",
+        {"one switch follows two blanks, no trailing blank", {IDC_HEADERS_XHTML}, "", "", "pux  -w3"},
+        {"switches stand in ID order, not screen order", {IDC_ENCODING_UNICODE, IDC_ITALIC, IDC_HEADERS_XHTML}, "", "", "pux  -w3 -i -u2"},
+        {"every group and box", {IDC_EQUATIONS_BOTH, IDC_FIGURES_ICON, IDC_TITLE_EQUATIONS, IDC_ENCODING_UNICODE, IDC_SPLITTABLE, IDC_TEXTSTYLE, IDC_ITALIC, IDC_HEADERS_XHTML}, "", "",
          "pux  -w3 -i -t -s -y3 -u2 -n2 -e3"},
-        {"the last click in a group wins", {102, 103}, "", "", "pux  -w2"},
-        {"a default member adds nothing", {104, 101}, "", "", "pux "},
-        {"split it here alone changes nothing", {138}, "", "", "pux "},
-        {"splittable adds -s with or without split it here", {114, 138}, "", "", "pux  -s"},
+        {"the last click in a group wins", {IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY}, "", "", "pux  -w2"},
+        {"a default member adds nothing", {IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT}, "", "", "pux "},
+        {"split it here alone changes nothing", {IDC_SPLIT_HERE}, "", "", "pux "},
+        {"splittable adds -s with or without split it here", {IDC_SPLITTABLE, IDC_SPLIT_HERE}, "", "", "pux  -s"},
         {"switches field as typed", {}, "-v  -x", "", "pux  -v  -x"},
-        {"blanks of the switches field are kept", {104}, "  -a  b  ", "paper.tex", "pux  -w3   -a  b   paper.tex"},
+        {"blanks of the switches field are kept", {IDC_HEADERS_XHTML}, "  -a  b  ", "paper.tex", "pux  -w3   -a  b   paper.tex"},
         {"a plain name is taken unlooked-at", {}, "", "missing.tex", "pux  missing.tex"},
-        {"an unresolvable name is left out silently", {113}, "", "My Docs/none.tex", "pux  -t"},
+        {"an unresolvable name is left out silently", {IDC_TEXTSTYLE}, "", "My Docs/none.tex", "pux  -t"},
         {"a leading hyphen cannot pass for a switch", {}, "", "-w3.tex",
          PUX_INTERPRETER == PUX_CMD ? "pux  .\\-w3.tex" : "pux  ./-w3.tex"},
     };
     for (const composition &c : cases) {
         SCOPED_TRACE(c.what);
-        click(dlg, 115);  // Defaults
-        type(dlg, 106, c.switches);
-        type(dlg, 107, c.file);
-        SetDlgItemTextA(dlg, 137, "old status");
+        click(dlg, IDC_DEFAULTS);  // Defaults
+        type(dlg, IDC_SWITCHES, c.switches);
+        type(dlg, IDC_FILE, c.file);
+        SetDlgItemTextA(dlg, IDC_STATUS, "old status");
         for (int id : c.clicks)
             click(dlg, id);
         launcher::recompose(dlg);
         EXPECT_EQ(c.command, pux_command);
-        EXPECT_EQ(c.command, text(dlg, 109));
-        EXPECT_EQ("", text(dlg, 137));
+        EXPECT_EQ(c.command, text(dlg, IDC_COMMAND));
+        EXPECT_EQ("", text(dlg, IDC_STATUS));
         EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
-        EXPECT_EQ(c.file, text(dlg, 107));  // the field keeps what was typed
+        EXPECT_EQ(c.file, text(dlg, IDC_FILE));  // the field keeps what was typed
     }
 }
 
 TEST(Composer, ButtonStatesAreRecordedRowForRow)
 {
     launcher::dialog dlg;
-    click(dlg, 104);
-    click(dlg, 114);
+    click(dlg, IDC_HEADERS_XHTML);
+    click(dlg, IDC_SPLITTABLE);
     // The default members of the other groups stay checked; labels, fields and buttons read 0.
-    const std::vector<int> on = {104, 114, 117, 120, 124, 128};
+    const std::vector<int> on = {IDC_HEADERS_XHTML, IDC_SPLITTABLE, IDC_EQUATIONS_COMPRESS, IDC_ENCODING_LATIN1, IDC_TITLE_RAW, IDC_FIGURES_LINK};
     for (int row = 0; row < 34; ++row) {
-        int id = 101 + row;
+        int id = PUX_FIRST_ROW + row;
         bool expected = std::find(on.begin(), on.end(), id) != on.end();
         EXPECT_EQ(expected ? 1 : 0, pux_buts[row]) << "control " << id;
     }
@@ -85,7 +85,7 @@ TEST(Composer, ResolvedNamesAreShownResolvedAndQuotedWhereNeeded)
     fixtures::temp_tree tree;
     std::string paper = tree.file("My Docs/paper.tex");
     launcher::dialog dlg;
-    type(dlg, 107, "My Docs/paper.tex");
+    type(dlg, IDC_FILE, "My Docs/paper.tex");
     launcher::recompose(dlg);
 #ifdef _WIN32
     char short_docs[256];
@@ -95,8 +95,8 @@ TEST(Composer, ResolvedNamesAreShownResolvedAndQuotedWhereNeeded)
     std::string expected = "pux  '" + paper + "'";
 #endif
     EXPECT_EQ(expected, pux_command);
-    EXPECT_EQ(expected, text(dlg, 109));
-    EXPECT_EQ("My Docs/paper.tex", text(dlg, 107));
+    EXPECT_EQ(expected, text(dlg, IDC_COMMAND));
+    EXPECT_EQ("My Docs/paper.tex", text(dlg, IDC_FILE));
 }
 
 // What the composer appends for hostile names that take the quick path.
@@ -119,7 +119,7 @@ TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
     launcher::dialog dlg;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        type(dlg, 107, c.name);
+        type(dlg, IDC_FILE, c.name);
         launcher::recompose(dlg);
         const char *expected = PUX_INTERPRETER == PUX_CMD ? c.for_cmd : c.for_sh;
         if (expected) {
@@ -128,7 +128,7 @@ TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
         } else {
             EXPECT_EQ("pux ", std::string(pux_command));
             EXPECT_EQ(PUX_FAULT_NAME_UNSAFE, pux_fault);
-            EXPECT_EQ(0u, text(dlg, 109).find("[file name unusable, left out] pux "));
+            EXPECT_EQ(0u, text(dlg, IDC_COMMAND).find("[file name unusable, left out] pux "));
         }
     }
 }
@@ -140,35 +140,32 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
         const char *what;
         std::string switches, file, command;
         int fault;
+        const char *mark;  // what the command display puts in front
     } cases[] = {
         {"255 characters exactly", std::string(100, 's'), std::string(149, 'f'),
-         "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE},
+         "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE, ""},
         {"one more is too long: the name is not cut in", std::string(100, 's'), std::string(150, 'f'),
-         "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG},
+         "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
         {"a switches field of 255 fits the field but not the command", std::string(255, 's'), "",
-         "pux ", PUX_FAULT_COMMAND_TOO_LONG},
+         "pux ", PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
         {"a switches field of 256 is not used", std::string(256, 's'), "paper.tex", "pux  paper.tex",
-         PUX_FAULT_SWITCHES_TOO_LONG},
-        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG},
-        {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v", PUX_FAULT_FILE_FIELD_TOO_LONG},
+         PUX_FAULT_SWITCHES_TOO_LONG, "[switches too long, left out] "},
+        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG,
+         "[file name too long, left out] "},
+        {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v", PUX_FAULT_FILE_FIELD_TOO_LONG,
+         "[file name too long, left out] "},
         {"bytes that form no character still count", "", std::string(100, 'a') + std::string(200, '\x80') + ".tex",
-         "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG},
+         "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        type(dlg, 106, c.switches);
-        type(dlg, 107, c.file);
+        type(dlg, IDC_SWITCHES, c.switches);
+        type(dlg, IDC_FILE, c.file);
         launcher::recompose(dlg);
         EXPECT_EQ(c.command, pux_command);
         EXPECT_EQ(c.fault, pux_fault);
         EXPECT_LE(strlen(pux_command), 255u);
-        std::string shown = text(dlg, 109);
-        if (c.fault == PUX_FAULT_NONE) {
-            EXPECT_EQ(c.command, shown);
-        } else {
-            EXPECT_EQ('[', shown[0]) << shown;
-            EXPECT_NE(std::string::npos, shown.find("] " + c.command)) << shown;
-        }
+        EXPECT_EQ(c.mark + c.command, text(dlg, IDC_COMMAND));
     }
 }
 
@@ -176,9 +173,9 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
 TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 {
     launcher::dialog dlg;
-    type(dlg, 107, "paper.tex");
+    type(dlg, IDC_FILE, "paper.tex");
     posix_file_service_calls before = posix_file_calls;
-    for (int id : {104, 112, 122, 138, 115})
+    for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_ENCODING_UNICODE, IDC_SPLIT_HERE, IDC_DEFAULTS})
         click(dlg, id);
     EXPECT_EQ(before.full_path, posix_file_calls.full_path);
     EXPECT_EQ(before.short_path, posix_file_calls.short_path);
@@ -213,9 +210,9 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
     std::string picked = tree.file("picked.tex");
     launcher::dialog dlg;
     support::answer_open_box(picked.c_str());
-    click(dlg, 134);
+    click(dlg, IDC_SELECT);
     ASSERT_EQ(1, support::open_boxes_seen());
-    ASSERT_EQ(picked, text(dlg, 107));
+    ASSERT_EQ(picked, text(dlg, IDC_FILE));
 
     for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
         for (size_t bytes = 252; bytes <= 256; ++bytes) {
@@ -224,23 +221,23 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
             const bool fits = bytes <= 255;
             // The switches field: within the limit, read whole (and then too long for the
             // command with "pux  " in front).
-            type(dlg, 107, "");
-            type(dlg, 106, field);
+            type(dlg, IDC_FILE, "");
+            type(dlg, IDC_SWITCHES, field);
             launcher::recompose(dlg);
             EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_SWITCHES_TOO_LONG, pux_fault);
             // The file field alike; a bare name is taken unlooked-at.
-            type(dlg, 106, "");
-            type(dlg, 107, field);
+            type(dlg, IDC_SWITCHES, "");
+            type(dlg, IDC_FILE, field);
             launcher::recompose(dlg);
             EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
             EXPECT_EQ("pux ", std::string(pux_command));
         }
     }
     // Fewer than 255 characters, more than 255 bytes.
-    type(dlg, 107, text_of("\xe2\x82\xac", 300));
+    type(dlg, IDC_FILE, text_of("\xe2\x82\xac", 300));
     launcher::recompose(dlg);
     EXPECT_EQ(PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
-    EXPECT_EQ("[file name too long, left out] pux ", text(dlg, 109));
+    EXPECT_EQ("[file name too long, left out] pux ", text(dlg, IDC_COMMAND));
 }
 
 // A name of many multi-byte characters that fits is shown and run whole, never cut.
@@ -248,12 +245,12 @@ TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
 {
     launcher::dialog dlg;
     const std::string name = text_of("\xe2\x82\xac", 240);  // 80 characters
-    type(dlg, 107, name);
+    type(dlg, IDC_FILE, name);
     launcher::recompose(dlg);
     const std::string expected = PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";
     EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
     EXPECT_EQ(expected, std::string(pux_command));
-    EXPECT_EQ(expected, text(dlg, 109));
+    EXPECT_EQ(expected, text(dlg, IDC_COMMAND));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ static SIZE needed_size(HWND control, const char *text)
 int main()
 {
     strcpy(pux_file, "paper.tex");
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dialog) {
         printf("the dialog could not be created (error %lu)\n", GetLastError());
         return 2;
@@ -90,7 +90,7 @@ int main()
            units.right, units.bottom, client.right, client.bottom);
 
     int cut = 0;
-    for (int id = 101; id <= 140; id++) {
+    for (int id = IDC_HEADERS_DEFAULT; id <= IDC_EQUATIONS_LABEL; id++) {
         HWND control = GetDlgItem(dialog, id);
         if (!control) {
             printf("control %d missing\n", id);
@@ -115,7 +115,7 @@ int main()
     // The status line's own texts, each as the runner shows it.
     static const char *const statuses[] = {"Running ... ", "Translation Completed", "PuX command failed",
                                            "Splitting ... ", "Splitting Completed"};
-    HWND status_line = GetDlgItem(dialog, 137);
+    HWND status_line = GetDlgItem(dialog, IDC_STATUS);
     for (const char *status : statuses) {
         RECT area;
         SetWindowTextA(status_line, status);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "resource.h"
 #include "platform.h"
 #include "support.h"
 
@@ -39,16 +40,16 @@ std::vector<command> clicks_only(const std::vector<command> &all)
 }
 
 const std::vector<std::vector<int>> radio_groups = {
-    {101, 102, 103, 104}, {120, 121, 122}, {124, 125, 126}, {128, 129, 130, 131}, {117, 118, 119}};
-const int check_boxes[] = {112, 113, 114, 138};
+    {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_XHTML}, {IDC_ENCODING_LATIN1, IDC_ENCODING_PRIVATE, IDC_ENCODING_UNICODE}, {IDC_TITLE_RAW, IDC_TITLE_MACROS, IDC_TITLE_EQUATIONS}, {IDC_FIGURES_LINK, IDC_FIGURES_CONVERT_LINK, IDC_FIGURES_CONVERT_INLINE, IDC_FIGURES_ICON}, {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS, IDC_EQUATIONS_BOTH}};
+const int check_boxes[] = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE};
 
 // The tab stops in template order, as the template sets them.
-const std::vector<int> template_tab_order = {112, 113, 102, 103, 104, 121, 122, 125, 126, 129, 130,
-                                             131, 114, 138, 134, 106, 107, 115, 108, 117, 118, 119,
-                                             133};
+const std::vector<int> template_tab_order = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_XHTML, IDC_ENCODING_PRIVATE, IDC_ENCODING_UNICODE, IDC_TITLE_MACROS, IDC_TITLE_EQUATIONS, IDC_FIGURES_CONVERT_LINK, IDC_FIGURES_CONVERT_INLINE,
+                                             IDC_FIGURES_ICON, IDC_SPLITTABLE, IDC_SPLIT_HERE, IDC_SELECT, IDC_SWITCHES, IDC_FILE, IDC_DEFAULTS, IDC_RUN, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS, IDC_EQUATIONS_BOTH,
+                                             IDC_QUIT};
 // Once one radio button of each group is checked, the group is entered at that button only.
-const std::vector<int> tab_order_after_defaults = {112, 113, 101, 120, 124, 128, 114, 138,
-                                                   134, 106, 107, 115, 108, 117, 133};
+const std::vector<int> tab_order_after_defaults = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_HEADERS_DEFAULT, IDC_ENCODING_LATIN1, IDC_TITLE_RAW, IDC_FIGURES_LINK, IDC_SPLITTABLE, IDC_SPLIT_HERE,
+                                                   IDC_SELECT, IDC_SWITCHES, IDC_FILE, IDC_DEFAULTS, IDC_RUN, IDC_EQUATIONS_COMPRESS, IDC_QUIT};
 
 class DialogManager : public testing::Test {
 protected:
@@ -76,7 +77,7 @@ protected:
     std::set<int> checked_ids()
     {
         std::set<int> checked;
-        for (int id = 101; id <= 140; ++id)
+        for (int id = IDC_HEADERS_DEFAULT; id <= IDC_EQUATIONS_LABEL; ++id)
             if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
                 checked.insert(id);
         return checked;
@@ -145,9 +146,9 @@ TEST_F(DialogManager, ClickOnARadioButtonChecksItAndClearsOnlyItsOwnGroup)
             EXPECT_EQ(checked_ids(), expected);
             EXPECT_EQ(clicks_only(commands), std::vector<command>({command(clicked, BN_CLICKED)}));
             // "Run", "Quit" and the status line share the group of the equation style buttons.
-            EXPECT_EQ(text_of(108), "Run");
-            EXPECT_EQ(text_of(133), "Quit");
-            EXPECT_EQ(text_of(137), "");
+            EXPECT_EQ(text_of(IDC_RUN), "Run");
+            EXPECT_EQ(text_of(IDC_QUIT), "Quit");
+            EXPECT_EQ(text_of(IDC_STATUS), "");
         }
     }
 }
@@ -156,22 +157,22 @@ TEST_F(DialogManager, ClickOnACheckBoxTogglesItAlone)
 {
     check_first_of_each_group();
     const std::set<int> before = checked_ids();
-    SendDlgItemMessageA(dialog, 113, BM_CLICK, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_TEXTSTYLE, BM_CLICK, 0, 0);
     support::pump();
     std::set<int> expected = before;
-    expected.insert(113);
+    expected.insert(IDC_TEXTSTYLE);
     EXPECT_EQ(checked_ids(), expected);
-    SendDlgItemMessageA(dialog, 113, BM_CLICK, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_TEXTSTYLE, BM_CLICK, 0, 0);
     support::pump();
     EXPECT_EQ(checked_ids(), before);
     EXPECT_EQ(clicks_only(commands),
-              std::vector<command>({command(113, BN_CLICKED), command(113, BN_CLICKED)}));
+              std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED), command(IDC_TEXTSTYLE, BN_CLICKED)}));
 }
 
 TEST_F(DialogManager, FocusStartsOnTheFirstTabStop)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    EXPECT_EQ(support::focused_id(dialog), 112);
+    EXPECT_EQ(support::focused_id(dialog), IDC_ITALIC);
 }
 
 TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
@@ -193,10 +194,10 @@ TEST_F(DialogManager, TabEntersEachRadioGroupAtItsCheckedButton)
     EXPECT_EQ(walk(tab_order_after_defaults.size(), true),
               round_trip(tab_order_after_defaults, true));
 
-    focus(112);
+    focus(IDC_ITALIC);
     for (int i = 0; i < 4; ++i)
         support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), 124);
+    EXPECT_EQ(support::focused_id(dialog), IDC_TITLE_RAW);
 }
 
 TEST_F(DialogManager, TabStopFollowsTheCheckedRadioButton)
@@ -204,18 +205,18 @@ TEST_F(DialogManager, TabStopFollowsTheCheckedRadioButton)
     SKIP_WITHOUT_KEYBOARD_FOCUS();
     check_first_of_each_group();
     // A user's click moves the group's tab stop to the clicked button.
-    SendDlgItemMessageA(dialog, 103, BM_CLICK, 0, 0);
+    SendDlgItemMessageA(dialog, IDC_HEADERS_TITLE_HEAD_BODY, BM_CLICK, 0, 0);
     support::pump();
-    focus(113);
+    focus(IDC_TEXTSTYLE);
     support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), 103);
+    EXPECT_EQ(support::focused_id(dialog), IDC_HEADERS_TITLE_HEAD_BODY);
     support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), 120);
+    EXPECT_EQ(support::focused_id(dialog), IDC_ENCODING_LATIN1);
 
     // Clearing the checked button by code leaves its group without a tab stop.
-    CheckDlgButton(dialog, 124, BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_TITLE_RAW, BST_UNCHECKED);
     support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), 128);
+    EXPECT_EQ(support::focused_id(dialog), IDC_FIGURES_LINK);
 }
 
 TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
@@ -228,12 +229,12 @@ TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
         int to;
     };
     const arrow_case cases[] = {
-        {101, VK_RIGHT, 102}, {102, VK_DOWN, 103}, {103, VK_LEFT, 102}, {102, VK_UP, 101},
+        {IDC_HEADERS_DEFAULT, VK_RIGHT, IDC_HEADERS_NO_TITLE}, {IDC_HEADERS_NO_TITLE, VK_DOWN, IDC_HEADERS_TITLE_HEAD_BODY}, {IDC_HEADERS_TITLE_HEAD_BODY, VK_LEFT, IDC_HEADERS_NO_TITLE}, {IDC_HEADERS_NO_TITLE, VK_UP, IDC_HEADERS_DEFAULT},
         // The arrows wrap round within the group.
-        {101, VK_UP, 104}, {104, VK_RIGHT, 101}, {124, VK_UP, 126}, {126, VK_DOWN, 124},
-        {120, VK_RIGHT, 121}, {128, VK_LEFT, 131}, {131, VK_LEFT, 130},
+        {IDC_HEADERS_DEFAULT, VK_UP, IDC_HEADERS_XHTML}, {IDC_HEADERS_XHTML, VK_RIGHT, IDC_HEADERS_DEFAULT}, {IDC_TITLE_RAW, VK_UP, IDC_TITLE_EQUATIONS}, {IDC_TITLE_EQUATIONS, VK_DOWN, IDC_TITLE_RAW},
+        {IDC_ENCODING_LATIN1, VK_RIGHT, IDC_ENCODING_PRIVATE}, {IDC_FIGURES_LINK, VK_LEFT, IDC_FIGURES_ICON}, {IDC_FIGURES_ICON, VK_LEFT, IDC_FIGURES_CONVERT_INLINE},
         // The equation style buttons stand between "Run" and "Quit" in their group.
-        {117, VK_RIGHT, 118}, {118, VK_RIGHT, 119}, {119, VK_LEFT, 118},
+        {IDC_EQUATIONS_COMPRESS, VK_RIGHT, IDC_EQUATIONS_OVERACCENTS}, {IDC_EQUATIONS_OVERACCENTS, VK_RIGHT, IDC_EQUATIONS_BOTH}, {IDC_EQUATIONS_BOTH, VK_LEFT, IDC_EQUATIONS_OVERACCENTS},
     };
     for (const arrow_case &c : cases) {
         SCOPED_TRACE("arrow from " + std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -250,19 +251,19 @@ TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
 TEST_F(DialogManager, SpaceClicksTheFocusedButton)
 {
     check_first_of_each_group();
-    focus(113);
+    focus(IDC_TEXTSTYLE);
     support::press_key(dialog, VK_SPACE);
-    EXPECT_EQ(IsDlgButtonChecked(dialog, 113), (UINT)BST_CHECKED);
-    focus(122);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_TEXTSTYLE), (UINT)BST_CHECKED);
+    focus(IDC_ENCODING_UNICODE);
     support::press_key(dialog, VK_SPACE);
-    EXPECT_EQ(IsDlgButtonChecked(dialog, 122), (UINT)BST_CHECKED);
-    EXPECT_EQ(IsDlgButtonChecked(dialog, 120), (UINT)BST_UNCHECKED);
-    focus(138);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ENCODING_UNICODE), (UINT)BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ENCODING_LATIN1), (UINT)BST_UNCHECKED);
+    focus(IDC_SPLIT_HERE);
     support::press_key(dialog, VK_TAB);  // to "Select..."
     support::press_key(dialog, VK_SPACE);
     EXPECT_EQ(clicks_only(commands),
-              std::vector<command>({command(113, BN_CLICKED), command(122, BN_CLICKED),
-                                    command(134, BN_CLICKED)}));
+              std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED), command(IDC_ENCODING_UNICODE, BN_CLICKED),
+                                    command(IDC_SELECT, BN_CLICKED)}));
 }
 
 TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
@@ -276,9 +277,9 @@ TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
         int sent;
     };
     const enter_case cases[] = {
-        {112, 0, 112, IDOK}, {107, 0, 107, IDOK}, {106, 0, 106, IDOK}, {120, 0, 120, IDOK},
-        {138, 1, 134, 134},  {107, 1, 115, 115},  {107, 2, 108, 108},  {117, 1, 133, 133},
-        {134, 1, 106, IDOK},  // a push button that lost the focus is no longer the one sent
+        {IDC_ITALIC, 0, IDC_ITALIC, IDOK}, {IDC_FILE, 0, IDC_FILE, IDOK}, {IDC_SWITCHES, 0, IDC_SWITCHES, IDOK}, {IDC_ENCODING_LATIN1, 0, IDC_ENCODING_LATIN1, IDOK},
+        {IDC_SPLIT_HERE, 1, IDC_SELECT, IDC_SELECT},  {IDC_FILE, 1, IDC_DEFAULTS, IDC_DEFAULTS},  {IDC_FILE, 2, IDC_RUN, IDC_RUN},  {IDC_EQUATIONS_COMPRESS, 1, IDC_QUIT, IDC_QUIT},
+        {IDC_SELECT, 1, IDC_SWITCHES, IDOK},  // a push button that lost the focus is no longer the one sent
     };
     for (const enter_case &c : cases) {
         SCOPED_TRACE("Enter on " + std::to_string(c.focused));
@@ -297,7 +298,7 @@ TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
 TEST_F(DialogManager, EscapeAndClosingTheWindowSendCancel)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    focus(107);
+    focus(IDC_FILE);
     commands.clear();
     support::press_key(dialog, VK_ESCAPE);
     EXPECT_EQ(clicks_only(commands), std::vector<command>({command(IDCANCEL, 0)}));
@@ -309,46 +310,46 @@ TEST_F(DialogManager, EscapeAndClosingTheWindowSendCancel)
 TEST_F(DialogManager, EditFieldsNotifyWithNonzeroCodes)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    focus(138);
+    focus(IDC_SPLIT_HERE);
     support::press_key(dialog, VK_TAB);  // "Select..."
     commands.clear();
     support::press_key(dialog, VK_TAB);  // into the switches field
-    EXPECT_EQ(commands, std::vector<command>({command(106, EN_SETFOCUS)}));
+    EXPECT_EQ(commands, std::vector<command>({command(IDC_SWITCHES, EN_SETFOCUS)}));
 
     commands.clear();
     support::press_key(dialog, VK_TAB);  // on to the file field
-    EXPECT_EQ(commands, std::vector<command>({command(106, EN_KILLFOCUS), command(107, EN_SETFOCUS)}));
+    EXPECT_EQ(commands, std::vector<command>({command(IDC_SWITCHES, EN_KILLFOCUS), command(IDC_FILE, EN_SETFOCUS)}));
 
     commands.clear();
     support::press_key(dialog, VK_SPACE);  // typed into the file field
-    EXPECT_EQ(text_of(107), " ");
-    EXPECT_EQ(commands, std::vector<command>({command(107, EN_UPDATE), command(107, EN_CHANGE)}));
+    EXPECT_EQ(text_of(IDC_FILE), " ");
+    EXPECT_EQ(commands, std::vector<command>({command(IDC_FILE, EN_UPDATE), command(IDC_FILE, EN_CHANGE)}));
 
     // A text set by code notifies as well, and with the same nonzero codes.
     commands.clear();
-    SetDlgItemTextA(dialog, 106, "-p");
-    EXPECT_EQ(commands, std::vector<command>({command(106, EN_UPDATE), command(106, EN_CHANGE)}));
+    SetDlgItemTextA(dialog, IDC_SWITCHES, "-p");
+    EXPECT_EQ(commands, std::vector<command>({command(IDC_SWITCHES, EN_UPDATE), command(IDC_SWITCHES, EN_CHANGE)}));
 }
 
 TEST_F(DialogManager, StatesSetByCodeSendNoClick)
 {
-    CheckDlgButton(dialog, 112, BST_CHECKED);
-    CheckRadioButton(dialog, 101, 104, 103);
-    CheckRadioButton(dialog, 117, 119, 119);
-    SetDlgItemTextA(dialog, 113, "renamed check box");
-    SetDlgItemTextA(dialog, 125, "renamed radio button");
-    SetDlgItemTextA(dialog, 134, "renamed push button");
-    SetDlgItemTextA(dialog, 109, "pux  x.tex");
-    SetDlgItemTextA(dialog, 137, "Running ... ");
+    CheckDlgButton(dialog, IDC_ITALIC, BST_CHECKED);
+    CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_TITLE_HEAD_BODY);
+    CheckRadioButton(dialog, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_BOTH, IDC_EQUATIONS_BOTH);
+    SetDlgItemTextA(dialog, IDC_TEXTSTYLE, "renamed check box");
+    SetDlgItemTextA(dialog, IDC_TITLE_MACROS, "renamed radio button");
+    SetDlgItemTextA(dialog, IDC_SELECT, "renamed push button");
+    SetDlgItemTextA(dialog, IDC_COMMAND, "pux  x.tex");
+    SetDlgItemTextA(dialog, IDC_STATUS, "Running ... ");
     support::pump();
-    EXPECT_EQ(checked_ids(), std::set<int>({103, 112, 119}));
-    EXPECT_EQ(text_of(113), "renamed check box");
-    EXPECT_EQ(text_of(134), "renamed push button");
-    EXPECT_EQ(text_of(137), "Running ... ");
-    CheckDlgButton(dialog, 112, BST_UNCHECKED);
-    CheckRadioButton(dialog, 101, 104, 101);
+    EXPECT_EQ(checked_ids(), std::set<int>({IDC_HEADERS_TITLE_HEAD_BODY, IDC_ITALIC, IDC_EQUATIONS_BOTH}));
+    EXPECT_EQ(text_of(IDC_TEXTSTYLE), "renamed check box");
+    EXPECT_EQ(text_of(IDC_SELECT), "renamed push button");
+    EXPECT_EQ(text_of(IDC_STATUS), "Running ... ");
+    CheckDlgButton(dialog, IDC_ITALIC, BST_UNCHECKED);
+    CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT);
     support::pump();
-    EXPECT_EQ(checked_ids(), std::set<int>({101, 119}));
+    EXPECT_EQ(checked_ids(), std::set<int>({IDC_HEADERS_DEFAULT, IDC_EQUATIONS_BOTH}));
     EXPECT_EQ(commands, std::vector<command>());
 }
 
@@ -360,12 +361,12 @@ TEST_F(DialogManager, GetDlgItemTextCutsAtTheBufferAndReturnsTheCount)
         std::string typed;
         for (size_t i = 0; i < length; ++i)
             typed += static_cast<char>('a' + i % 26);
-        SetDlgItemTextA(dialog, 107, typed.c_str());
-        EXPECT_EQ(SendDlgItemMessageA(dialog, 107, WM_GETTEXTLENGTH, 0, 0), (LRESULT)length);
+        SetDlgItemTextA(dialog, IDC_FILE, typed.c_str());
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_FILE, WM_GETTEXTLENGTH, 0, 0), (LRESULT)length);
 
         char buffer[300];
         std::fill(buffer, buffer + sizeof buffer, '#');
-        UINT count = GetDlgItemTextA(dialog, 107, buffer, 256);
+        UINT count = GetDlgItemTextA(dialog, IDC_FILE, buffer, 256);
         const size_t kept = length < 255 ? length : 255;
         EXPECT_EQ(count, (UINT)kept);
         EXPECT_EQ(std::string(buffer), typed.substr(0, kept));
@@ -376,9 +377,9 @@ TEST_F(DialogManager, GetDlgItemTextCutsAtTheBufferAndReturnsTheCount)
 
 TEST_F(DialogManager, IsDlgButtonCheckedIsZeroForEveryControlThatIsNoButtonWithACheck)
 {
-    SetDlgItemTextA(dialog, 107, "1");
-    SetDlgItemTextA(dialog, 137, "1");
-    const int not_checkable[] = {111, 136, 109, 137, 106, 107, 108, 115, 133, 134,
+    SetDlgItemTextA(dialog, IDC_FILE, "1");
+    SetDlgItemTextA(dialog, IDC_STATUS, "1");
+    const int not_checkable[] = {IDC_PREFERENCES_LABEL, IDC_STYLE_LABEL, IDC_COMMAND, IDC_STATUS, IDC_SWITCHES, IDC_FILE, IDC_RUN, IDC_DEFAULTS, IDC_QUIT, IDC_SELECT,
                                  999};  // no such control
     for (int id : not_checkable) {
         SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);

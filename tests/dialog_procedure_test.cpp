@@ -37,13 +37,13 @@ INT_PTR run_modal(const char *tail, std::function<void(HWND)> action)
     memset(pux_file, 0, sizeof pux_file);
     strncpy(pux_file, tail, sizeof pux_file - 1);
     support::soon([action] { action(support::active_dialog()); });
-    return DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, PuxDlgProc, 0);
+    return DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
 }
 
 void expect_defaults(HWND dlg)
 {
-    for (int id = 101; id <= 140; ++id) {
-        bool on = id == 101 || id == 117 || id == 120 || id == 124 || id == 128;
+    for (int id = IDC_HEADERS_DEFAULT; id <= IDC_EQUATIONS_LABEL; ++id) {
+        bool on = id == IDC_HEADERS_DEFAULT || id == IDC_EQUATIONS_COMPRESS || id == IDC_ENCODING_LATIN1 || id == IDC_TITLE_RAW || id == IDC_FIGURES_LINK;
         EXPECT_EQ(on, checked(dlg, id)) << "control " << id;
     }
 }
@@ -59,45 +59,45 @@ TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
         SCOPED_TRACE(c.tail);
         launcher::dialog dlg(c.tail);
         expect_defaults(dlg);
-        EXPECT_EQ(c.tail, text(dlg, 107));
-        EXPECT_EQ("", text(dlg, 106));
-        EXPECT_EQ(c.command, text(dlg, 109));
-        EXPECT_EQ("", text(dlg, 137));
-        EXPECT_EQ(112, support::focused_id(dlg));
+        EXPECT_EQ(c.tail, text(dlg, IDC_FILE));
+        EXPECT_EQ("", text(dlg, IDC_SWITCHES));
+        EXPECT_EQ(c.command, text(dlg, IDC_COMMAND));
+        EXPECT_EQ("", text(dlg, IDC_STATUS));
+        EXPECT_EQ(IDC_ITALIC, support::focused_id(dlg));
     }
     // A quoted tail keeps its quotes in the field.
     launcher::dialog quoted("\"My Docs/a b.tex\"");
-    EXPECT_EQ("\"My Docs/a b.tex\"", text(quoted, 107));
+    EXPECT_EQ("\"My Docs/a b.tex\"", text(quoted, IDC_FILE));
 }
 
 TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
 {
     launcher::dialog dlg;
-    click(dlg, 104);
-    EXPECT_EQ("pux  -w3", text(dlg, 109));
-    type(dlg, 106, "-v");
-    type(dlg, 107, "paper.tex");
-    EXPECT_EQ("pux  -w3", text(dlg, 109));
-    SetDlgItemTextA(dlg, 137, "Translation Completed");
-    click(dlg, 138);  // no switch of its own, and still a composition
-    EXPECT_EQ("pux  -w3 -v paper.tex", text(dlg, 109));
-    EXPECT_EQ("", text(dlg, 137));
-    click(dlg, 138);
-    EXPECT_FALSE(checked(dlg, 138));
+    click(dlg, IDC_HEADERS_XHTML);
+    EXPECT_EQ("pux  -w3", text(dlg, IDC_COMMAND));
+    type(dlg, IDC_SWITCHES, "-v");
+    type(dlg, IDC_FILE, "paper.tex");
+    EXPECT_EQ("pux  -w3", text(dlg, IDC_COMMAND));
+    SetDlgItemTextA(dlg, IDC_STATUS, "Translation Completed");
+    click(dlg, IDC_SPLIT_HERE);  // no switch of its own, and still a composition
+    EXPECT_EQ("pux  -w3 -v paper.tex", text(dlg, IDC_COMMAND));
+    EXPECT_EQ("", text(dlg, IDC_STATUS));
+    click(dlg, IDC_SPLIT_HERE);
+    EXPECT_FALSE(checked(dlg, IDC_SPLIT_HERE));
 }
 
 TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 {
     launcher::dialog dlg;
-    for (int id : {104, 112, 113, 114, 138, 119, 122, 126, 131})
+    for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE, IDC_EQUATIONS_BOTH, IDC_ENCODING_UNICODE, IDC_TITLE_EQUATIONS, IDC_FIGURES_ICON})
         click(dlg, id);
-    type(dlg, 106, "-v");
-    type(dlg, 107, "paper.tex");
-    click(dlg, 115);
+    type(dlg, IDC_SWITCHES, "-v");
+    type(dlg, IDC_FILE, "paper.tex");
+    click(dlg, IDC_DEFAULTS);
     expect_defaults(dlg);
-    EXPECT_EQ("-v", text(dlg, 106));
-    EXPECT_EQ("paper.tex", text(dlg, 107));
-    EXPECT_EQ("pux  -v paper.tex", text(dlg, 109));
+    EXPECT_EQ("-v", text(dlg, IDC_SWITCHES));
+    EXPECT_EQ("paper.tex", text(dlg, IDC_FILE));
+    EXPECT_EQ("pux  -v paper.tex", text(dlg, IDC_COMMAND));
 }
 
 TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
@@ -114,10 +114,10 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
     } cases[] = {
         {"Escape", [](HWND dlg) { support::press_key(dlg, VK_ESCAPE); }, 2, 0},
         {"close button", [](HWND dlg) { support::close_window(dlg); }, 2, 0},
-        {"Quit", [](HWND dlg) { click(dlg, 133); }, 133, 0},
+        {"Quit", [](HWND dlg) { click(dlg, IDC_QUIT); }, IDC_QUIT, 0},
         {"Enter in the file field",
          [](HWND dlg) {
-             tab_to(dlg, 107);
+             tab_to(dlg, IDC_FILE);
              support::press_key(dlg, VK_RETURN);
          },
          1, 0},
@@ -125,9 +125,9 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
          [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, 1, 0},
         {"Enter on Run runs, then Escape",
          [](HWND dlg) {
-             tab_to(dlg, 108);
+             tab_to(dlg, IDC_RUN);
              support::press_key(dlg, VK_RETURN);
-             EXPECT_EQ("Translation Completed", text(dlg, 137));
+             EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
              support::press_key(dlg, VK_ESCAPE);
          },
          2, 1},
@@ -149,9 +149,9 @@ TEST(DialogProcedure, QuitComposesTwice)
     posix_file_service_calls before{};
     INT_PTR result = run_modal("My Docs/paper.tex", [&before](HWND dlg) {
         before = posix_file_calls;
-        click(dlg, 133);
+        click(dlg, IDC_QUIT);
     });
-    EXPECT_EQ(133, result);
+    EXPECT_EQ(IDC_QUIT, result);
     EXPECT_EQ(2u, posix_file_calls.short_path - before.short_path);
 }
 #endif
@@ -161,33 +161,33 @@ TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
     fixtures::temp_tree tree;
     std::string picked = tree.file("My Docs/pick me.tex");
     launcher::dialog dlg("start.tex");
-    type(dlg, 107, "typed.tex");
-    SetDlgItemTextA(dlg, 137, "Translation Completed");
+    type(dlg, IDC_FILE, "typed.tex");
+    SetDlgItemTextA(dlg, IDC_STATUS, "Translation Completed");
 
     support::answer_open_box(nullptr);
-    click(dlg, 134);
+    click(dlg, IDC_SELECT);
     EXPECT_EQ(1, support::open_boxes_seen());
     EXPECT_EQ("start.tex", support::proposed_by_open_box());
-    EXPECT_EQ("typed.tex", text(dlg, 107));
-    EXPECT_EQ("pux  typed.tex", text(dlg, 109));
-    EXPECT_EQ("", text(dlg, 137));
+    EXPECT_EQ("typed.tex", text(dlg, IDC_FILE));
+    EXPECT_EQ("pux  typed.tex", text(dlg, IDC_COMMAND));
+    EXPECT_EQ("", text(dlg, IDC_STATUS));
 
     support::answer_open_box(picked.c_str());
-    click(dlg, 134);
-    EXPECT_EQ(picked, text(dlg, 107));  // as picked, blanks and all
+    click(dlg, IDC_SELECT);
+    EXPECT_EQ(picked, text(dlg, IDC_FILE));  // as picked, blanks and all
     EXPECT_EQ(picked, std::string(pux_file));
 #ifdef _WIN32
     char whole[256];
     ASSERT_GT(GetShortPathNameA(picked.c_str(), whole, sizeof whole), 0u);
-    EXPECT_EQ(std::string("pux  ") + whole, text(dlg, 109));
+    EXPECT_EQ(std::string("pux  ") + whole, text(dlg, IDC_COMMAND));
 #else
-    EXPECT_EQ("pux  '" + picked + "'", text(dlg, 109));
+    EXPECT_EQ("pux  '" + picked + "'", text(dlg, IDC_COMMAND));
 #endif
 
     // The box proposes the last pick. The Windows box shows the folder as its current one and
     // only the file's own name in its field.
     support::answer_open_box(nullptr);
-    click(dlg, 134);
+    click(dlg, IDC_SELECT);
     std::string proposed = support::proposed_by_open_box();
     EXPECT_TRUE(proposed == picked || picked == tree.path("My Docs/") + proposed) << proposed;
 }
@@ -210,7 +210,7 @@ TEST(ProgramEntry, CopiesAtMost999CharactersOfTheTail)
         std::string shown;
         support::soon([&shown] {
             HWND dlg = support::active_dialog();
-            shown = text(dlg, 107);
+            shown = text(dlg, IDC_FILE);
             support::press_key(dlg, VK_ESCAPE);
         });
         std::string tail = c.tail;

@@ -41,8 +41,8 @@ inline void click(HWND dlg, int id)
 // A click that changes no option ("Split it here" twice), so the dialog composes again.
 inline void recompose(HWND dlg)
 {
-    click(dlg, 138);
-    click(dlg, 138);
+    click(dlg, IDC_SPLIT_HERE);
+    click(dlg, IDC_SPLIT_HERE);
 }
 
 inline bool checked(HWND dlg, int id)

@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "resource.h"
 #include "posix/layer.h"
 #include "posix/resource_script.h"
 #include "support.h"
@@ -62,26 +63,28 @@ TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
         {"empty", ""},
         {"cut inside the control list", full.substr(0, control_at + 20)},
         {"cut before END", full.substr(0, full.rfind("END"))},
-        {"template 100 missing", script_with("100 DIALOG", "101 DIALOG")},
-        {"extended form only", script_with("100 DIALOG ", "100 DIALOGEX ")},
+        {"template missing", script_with("IDD_LAUNCHER DIALOG", "101 DIALOG")},
+        {"extended form only", script_with("IDD_LAUNCHER DIALOG ", "IDD_LAUNCHER DIALOGEX ")},
+        {"a control name that the header does not define", script_with("\"Quit\", IDC_QUIT", "\"Quit\", IDC_QUITS")},
+        {"a header that the program does not carry", script_with("#include \"resource.h\"", "#include \"resources.h\"")},
         {"number with letters", script_with("47, 6, 271, 241", "47, 6, 27x1, 241")},
         {"number far too big", script_with("47, 6, 271, 241", "47, 6, 99999999999, 241")},
         {"frame short of a number", script_with("47, 6, 271, 241", "47, 6, 271")},
         {"unknown style name", script_with("BS_AUTOCHECKBOX | WS_TABSTOP, 17", "BS_AUTOCHECKBOX | WS_TAPSTOP, 17")},
-        {"unterminated text", script_with("\"Quit\", 133", "\"Quit, 133")},
+        {"unterminated text", script_with("\"Quit\", IDC_QUIT", "\"Quit, IDC_QUIT")},
         {"control without its height", script_with("195, 217, 40, 14", "195, 217, 40")},
-        {"class that is neither name nor number", script_with("\"Headers:\", 116, \"Static\"", "\"Headers:\", 116, Static")},
+        {"class that is neither name nor number", script_with("\"Headers:\", IDC_HEADERS_LABEL, \"Static\"", "\"Headers:\", IDC_HEADERS_LABEL, Static")},
         {"garbage in a control", script_with("CONTROL \"Link\"", "CONTROL $%! \"Link\"")},
     };
     const int windows_before = QApplication::topLevelWidgets().size();
     for (const broken_case &c : cases) {
         SCOPED_TRACE(c.what);
         posix_dialog_template parsed;
-        EXPECT_FALSE(posix_parse_dialog(c.script.c_str(), 100, parsed));
+        EXPECT_FALSE(posix_parse_dialog(c.script.c_str(), IDD_LAUNCHER, parsed));
         posix_set_resource_script(c.script.c_str());
         procedure_calls = 0;
-        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, CountingDlgProc, 0), -1);
-        EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, CountingDlgProc, 0), nullptr);
+        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, CountingDlgProc, 0), -1);
+        EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, CountingDlgProc, 0), nullptr);
         EXPECT_EQ(procedure_calls, 0);
         EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
     }
@@ -98,7 +101,7 @@ TEST_F(BrokenScript, ANamedTemplateOrNullNameIsNotFound)
 TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
 {
     posix_dialog_template t;
-    ASSERT_TRUE(posix_parse_dialog(posix_resource_script, 100, t));
+    ASSERT_TRUE(posix_parse_dialog(posix_resource_script, IDD_LAUNCHER, t));
     EXPECT_EQ(t.x, 47);
     EXPECT_EQ(t.y, 6);
     EXPECT_EQ(t.cx, 271);
@@ -119,17 +122,17 @@ TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
     };
     const spot spots[] = {
         // SS_LEFTNOWORDWRAP | WS_GROUP, the class named by text
-        {0, 111, 0, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, 0x0002000C},
+        {0, IDC_PREFERENCES_LABEL, 0, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, 0x0002000C},
         // BS_AUTORADIOBUTTON | WS_GROUP, without a tab stop
-        {6, 101, 0x80, "", "Default", 54, 64, 41, 10, 0x00020009},
+        {6, IDC_HEADERS_DEFAULT, 0x80, "", "Default", 54, 64, 41, 10, 0x00020009},
         // ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, empty text
-        {29, 106, 0x81, "", "", 85, 161, 140, 12, 0x00810080},
+        {29, IDC_SWITCHES, 0x81, "", "", 85, 161, 140, 12, 0x00810080},
         // SS_LEFTNOWORDWRAP | WS_GROUP | WS_BORDER
-        {33, 109, 0, "Static", "pux", 17, 198, 242, 12, 0x0082000C},
+        {33, IDC_COMMAND, 0, "Static", "pux", 17, 198, 242, 12, 0x0082000C},
         // BS_PUSHBUTTON | WS_TABSTOP
-        {38, 133, 0x80, "", "Quit", 195, 217, 40, 14, 0x00010000},
+        {38, IDC_QUIT, 0x80, "", "Quit", 195, 217, 40, 14, 0x00010000},
         // SS_LEFT | SS_SUNKEN
-        {39, 137, 0x82, "", "", 97, 220, 84, 9, 0x00001000},
+        {39, IDC_STATUS, 0x82, "", "", 97, 220, 84, 9, 0x00001000},
     };
     for (const spot &s : spots) {
         SCOPED_TRACE("control " + std::to_string(s.id));
@@ -181,6 +184,44 @@ TEST(ResourceScript, ReadsTheResourceCompilersNotation)
     EXPECT_FALSE(posix_parse_dialog(script, 1, t));
 }
 
+// Names in a script come from its #define lines and from the resource header that the program
+// carries, as the resource compiler's preprocessor gives them: a name stands for its value
+// from its definition on, and may stand for another name defined before it.
+TEST(ResourceScript, NamesComeFromDefinitionsAndTheCarriedHeader)
+{
+    struct named_case {
+        const char *what;
+        const char *script;
+        int dialog;  // the template asked for
+        int id;      // of its one control; 0: the template is unreadable
+    };
+    const named_case cases[] = {
+        {"a name of the real header", "#include \"resource.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+                                      "CONTROL \"\", IDC_RUN, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, IDC_RUN},
+        {"the dialog named by the real header", "#include \"resource.h\"\n#define SEVEN 7\n"
+                                                "IDD_LAUNCHER DIALOG 0, 0, 9, 9\nBEGIN\n"
+                                                "CONTROL \"\", SEVEN, 0x80, 0, 1, 1, 1, 1\nEND\n", IDD_LAUNCHER, 7},
+        {"a name for a name", "#define A 12 // twelve\n#define B A\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+                              "CONTROL \"\", B, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, 12},
+        {"a name used before its definition", "7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+                                              "CONTROL \"\", LATE, 0x80, 0, 1, 1, 1, 1\nEND\n#define LATE 3\n", 7, 0},
+        {"a macro with parameters is not a name", "#define F(x) 5\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+                                                  "CONTROL \"\", F, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, 0},
+        {"a header that the program does not carry", "#include \"other.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+                                                     "CONTROL \"\", 4, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, 0},
+    };
+    for (const named_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        posix_dialog_template t;
+        const bool read = posix_parse_dialog(c.script, c.dialog, t);
+        EXPECT_EQ(read, c.id != 0);
+        if (read) {
+            ASSERT_EQ(t.controls.size(), 1u);
+            EXPECT_EQ(t.controls[0].id, c.id);
+        }
+    }
+}
+
 INT_PTR CALLBACK QuietDlgProc(HWND, UINT message, WPARAM, LPARAM)
 {
     return message == WM_INITDIALOG || message == WM_COMMAND;
@@ -204,7 +245,7 @@ protected:
 TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
 {
     // "ä" and "€" are two and three bytes in UTF-8.
-    SetDlgItemTextA(dialog, 107, "a\xc3\xa4\xe2\x82\xac");
+    SetDlgItemTextA(dialog, IDC_FILE, "a\xc3\xa4\xe2\x82\xac");
     struct cut_case {
         int size;
         const char *kept;
@@ -217,12 +258,12 @@ TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
         SCOPED_TRACE("buffer of " + std::to_string(c.size));
         char buffer[16];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(GetDlgItemTextA(dialog, 107, buffer, c.size), std::strlen(c.kept));
+        EXPECT_EQ(GetDlgItemTextA(dialog, IDC_FILE, buffer, c.size), std::strlen(c.kept));
         EXPECT_STREQ(buffer, c.kept);
         EXPECT_EQ(buffer[c.size], '#');
     }
     // The widget shows the characters, not their bytes.
-    EXPECT_EQ(qobject_cast<QLineEdit *>(posix_widget_of(GetDlgItem(dialog, 107)))->text(), QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(posix_widget_of(GetDlgItem(dialog, IDC_FILE)))->text(), QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
 
     // Bytes that form no character are cut where they stand: a run of stray continuation
     // bytes must not pull the cut back (a cut text that looked short enough would be used).
@@ -241,9 +282,9 @@ TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
     };
     for (const stray_case &c : strays) {
         SCOPED_TRACE(c.text);
-        SetDlgItemTextA(dialog, 107, c.text);
+        SetDlgItemTextA(dialog, IDC_FILE, c.text);
         char buffer[16];
-        EXPECT_EQ(GetDlgItemTextA(dialog, 107, buffer, c.size), std::strlen(c.kept));
+        EXPECT_EQ(GetDlgItemTextA(dialog, IDC_FILE, buffer, c.size), std::strlen(c.kept));
         EXPECT_STREQ(buffer, c.kept);
     }
 }
@@ -252,19 +293,19 @@ TEST_F(LayerDialog, ArrowsAlsoStopOnLabelsAndButtonsOfTheGroup)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
     // As Wine's dialog manager does: the arrows walk every visible control of the group.
-    CheckRadioButton(dialog, 117, 119, 119);
+    CheckRadioButton(dialog, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_BOTH, IDC_EQUATIONS_BOTH);
     struct arrow_case {
         int from, key, to;
     };
     const arrow_case cases[] = {
-        {119, VK_DOWN, 133}, {133, VK_DOWN, 137}, {117, VK_UP, 108}, {138, VK_DOWN, 139}, {135, VK_DOWN, 134},
+        {IDC_EQUATIONS_BOTH, VK_DOWN, IDC_QUIT}, {IDC_QUIT, VK_DOWN, IDC_STATUS}, {IDC_EQUATIONS_COMPRESS, VK_UP, IDC_RUN}, {IDC_SPLIT_HERE, VK_DOWN, IDC_PAGES_LABEL}, {IDC_FILE_LABEL, VK_DOWN, IDC_SELECT},
     };
     for (const arrow_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
         SetFocus(GetDlgItem(dialog, c.from));
         support::press_key(dialog, c.key);
         EXPECT_EQ(support::focused_id(dialog), c.to);
-        EXPECT_EQ(IsDlgButtonChecked(dialog, 119), (UINT)BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_EQUATIONS_BOTH), (UINT)BST_CHECKED);
     }
 }
 
@@ -286,9 +327,9 @@ TEST(DialogLifetime, AProcedureMayDestroyItsDialogFromAnyNotification)
         int focus, key;  // key 0: BM_CLICK on the focus control instead
     };
     const destroy_case cases[] = {
-        {"Escape", 107, VK_ESCAPE}, {"Enter on a push button", 108, VK_RETURN},
-        {"arrow onto a radio button", 101, VK_RIGHT}, {"Space on a check box", 112, VK_SPACE},
-        {"BM_CLICK", 113, 0},
+        {"Escape", IDC_FILE, VK_ESCAPE}, {"Enter on a push button", IDC_RUN, VK_RETURN},
+        {"arrow onto a radio button", IDC_HEADERS_DEFAULT, VK_RIGHT}, {"Space on a check box", IDC_ITALIC, VK_SPACE},
+        {"BM_CLICK", IDC_TEXTSTYLE, 0},
     };
     const int windows_before = QApplication::topLevelWidgets().size();
     for (const destroy_case &c : cases) {
@@ -301,7 +342,7 @@ TEST(DialogLifetime, AProcedureMayDestroyItsDialogFromAnyNotification)
         else
             SendDlgItemMessageA(dialog, c.focus, BM_CLICK, 0, 0);
         support::pump();
-        EXPECT_EQ(GetDlgItem(dialog, 107), nullptr);
+        EXPECT_EQ(GetDlgItem(dialog, IDC_FILE), nullptr);
         EXPECT_EQ(DestroyWindow(dialog), FALSE);
         EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
     }
@@ -322,13 +363,13 @@ INT_PTR CALLBACK ModalDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
         if (modal.end_at_init)
             EndDialog(dialog, 7);
         else
-            support::soon([] { SendDlgItemMessageA(support::active_dialog(), 133, BM_CLICK, 0, 0); });
+            support::soon([] { SendDlgItemMessageA(support::active_dialog(), IDC_QUIT, BM_CLICK, 0, 0); });
         return TRUE;
     }
-    if (message == WM_COMMAND && LOWORD(wparam) == 133) {
-        EndDialog(dialog, 133);
+    if (message == WM_COMMAND && LOWORD(wparam) == IDC_QUIT) {
+        EndDialog(dialog, IDC_QUIT);
         char text[16] = "";
-        GetDlgItemTextA(dialog, 133, text, sizeof text);
+        GetDlgItemTextA(dialog, IDC_QUIT, text, sizeof text);
         modal.alive_after_end = std::string(text) == "Quit";
         return TRUE;
     }
@@ -339,7 +380,7 @@ TEST(ModalLoop, RunsUntilEndDialogAndReturnsItsValue)
 {
     const int windows_before = QApplication::topLevelWidgets().size();
     modal = modal_run();
-    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, ModalDlgProc, 0), 133);
+    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ModalDlgProc, 0), IDC_QUIT);
     EXPECT_FALSE(modal.shown_at_init);
     EXPECT_TRUE(modal.alive_after_end);
     support::pump();
@@ -347,7 +388,7 @@ TEST(ModalLoop, RunsUntilEndDialogAndReturnsItsValue)
 
     modal = modal_run();
     modal.end_at_init = true;
-    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, ModalDlgProc, 0), 7);
+    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ModalDlgProc, 0), 7);
     support::pump();
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
 }

@@ -11,28 +11,30 @@
 #include <vector>
 
 #include "platform.h"
+#include "resource.h"
 
 #ifndef _WIN32
 #include <strings.h>
 
 #include "posix/resource_script.h"
+#include "posix/win32_styles.h"
 extern const char posix_resource_script[];
 #endif
 
 namespace {
 
-// Style bits, written out here so that the table states the values itself.
-constexpr unsigned long child_visible = 0x50000000;  // WS_CHILD | WS_VISIBLE
-constexpr unsigned long group = 0x00020000;          // WS_GROUP
-constexpr unsigned long tab_stop = 0x00010000;       // WS_TABSTOP
-constexpr unsigned long border = 0x00800000;         // WS_BORDER
-constexpr unsigned long label = 0x0;                 // SS_LEFT
-constexpr unsigned long label_no_wrap = 0xC;         // SS_LEFTNOWORDWRAP
-constexpr unsigned long sunken = 0x1000;             // SS_SUNKEN
-constexpr unsigned long check_box = 0x3;             // BS_AUTOCHECKBOX
-constexpr unsigned long radio = 0x9;                 // BS_AUTORADIOBUTTON
-constexpr unsigned long push = 0x0;                  // BS_PUSHBUTTON
-constexpr unsigned long edit = 0x0080;               // ES_LEFT | ES_AUTOHSCROLL
+// The styles of the table's kinds of control, by their Win32 names.
+constexpr unsigned long child_visible = WS_CHILD | WS_VISIBLE;
+constexpr unsigned long group = WS_GROUP;
+constexpr unsigned long tab_stop = WS_TABSTOP;
+constexpr unsigned long border = WS_BORDER;
+constexpr unsigned long label = SS_LEFT;
+constexpr unsigned long label_no_wrap = SS_LEFTNOWORDWRAP;
+constexpr unsigned long sunken = SS_SUNKEN;
+constexpr unsigned long check_box = BS_AUTOCHECKBOX;
+constexpr unsigned long radio = BS_AUTORADIOBUTTON;
+constexpr unsigned long push = BS_PUSHBUTTON;
+constexpr unsigned long edit = ES_LEFT | ES_AUTOHSCROLL;
 
 constexpr int button_class = 0x80;
 constexpr int edit_class = 0x81;
@@ -59,46 +61,46 @@ struct dialog_frame {
 };
 
 const control_row expected_controls[] = {
-    {111, named_class, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, child_visible | label_no_wrap | group},
-    {112, button_class, "", "use italic font for equations", 17, 19, 101, 10, child_visible | check_box | tab_stop},
-    {113, button_class, "", "built-up items in textstyle equations", 129, 19, 125, 10, child_visible | check_box | tab_stop},
-    {140, named_class, "Static", "Equation style:", 17, 30, 49, 11, child_visible | label_no_wrap | group},
-    {136, static_class, "", "HTML style and coding:", 11, 51, 222, 8, child_visible | label | group},
-    {116, named_class, "Static", "Headers:", 20, 65, 30, 9, child_visible | label_no_wrap | group},
-    {101, button_class, "", "Default", 54, 64, 41, 10, child_visible | radio | group},
-    {102, button_class, "", "No title", 101, 64, 44, 10, child_visible | radio | tab_stop},
-    {103, button_class, "", "title+head/body", 151, 64, 63, 10, child_visible | radio | tab_stop},
-    {104, button_class, "", "XHTML", 219, 64, 39, 10, child_visible | radio | tab_stop},
-    {123, static_class, "", "Encoding:", 20, 76, 34, 9, child_visible | label | group},
-    {120, button_class, "", "Latin-1", 61, 76, 41, 10, child_visible | radio | group},
-    {121, button_class, "", "Unicode Private", 103, 76, 68, 10, child_visible | radio | tab_stop},
-    {122, button_class, "", "Unicode 3.2", 171, 76, 63, 10, child_visible | radio | tab_stop},
-    {127, static_class, "", "Title:", 20, 87, 34, 9, child_visible | label | group},
-    {124, button_class, "", "Raw Tex", 61, 87, 41, 10, child_visible | radio | group},
-    {125, button_class, "", "expand macros", 104, 87, 68, 10, child_visible | radio | tab_stop},
-    {126, button_class, "", "expand equations", 170, 87, 73, 10, child_visible | radio | tab_stop},
-    {132, static_class, "", "Figures:", 11, 108, 30, 12, child_visible | label | group},
-    {128, button_class, "", "Link", 41, 108, 34, 10, child_visible | radio | group},
-    {129, button_class, "", "Convert/Link", 82, 108, 57, 10, child_visible | radio | tab_stop},
-    {130, button_class, "", "Convert/Inline", 139, 108, 63, 10, child_visible | radio | tab_stop},
-    {131, button_class, "", "Inline icon", 203, 108, 48, 10, child_visible | radio | tab_stop},
-    {139, static_class, "", "HTML Pages:", 11, 126, 45, 10, child_visible | label | group},
-    {114, button_class, "", "Splittable HTML file", 62, 126, 74, 10, child_visible | check_box | tab_stop},
-    {138, button_class, "", "Split it here", 140, 126, 72, 10, child_visible | check_box | tab_stop},
-    {135, named_class, "Static", "TeX File:", 11, 145, 29, 10, child_visible | label_no_wrap | group},
-    {134, button_class, "", "Select...", 220, 143, 40, 14, child_visible | push | tab_stop},
-    {105, named_class, "Static", "Additional switches:", 21, 163, 67, 12, child_visible | label_no_wrap | group},
-    {106, edit_class, "", "", 85, 161, 140, 12, child_visible | edit | border | tab_stop},
-    {107, edit_class, "", "", 40, 144, 180, 12, child_visible | edit | border | tab_stop},
-    {115, button_class, "", "Defaults", 38, 217, 40, 14, child_visible | push | group | tab_stop},
-    {110, named_class, "Static", "Command Line:", 18, 187, 60, 10, child_visible | label_no_wrap | group},
-    {109, named_class, "Static", "pux", 17, 198, 242, 12, child_visible | label_no_wrap | group | border},
-    {108, button_class, "", "Run", 209, 185, 40, 14, child_visible | push | group | tab_stop},
-    {117, button_class, "", "compress vertically", 65, 30, 73, 10, child_visible | radio | tab_stop},
-    {118, button_class, "", "inline overaccents", 143, 30, 74, 10, child_visible | radio | tab_stop},
-    {119, button_class, "", "both", 219, 30, 39, 10, child_visible | radio | tab_stop},
-    {133, button_class, "", "Quit", 195, 217, 40, 14, child_visible | push | tab_stop},
-    {137, static_class, "", "", 97, 220, 84, 9, child_visible | label | sunken},
+    {IDC_PREFERENCES_LABEL, named_class, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, child_visible | label_no_wrap | group},
+    {IDC_ITALIC, button_class, "", "use italic font for equations", 17, 19, 101, 10, child_visible | check_box | tab_stop},
+    {IDC_TEXTSTYLE, button_class, "", "built-up items in textstyle equations", 129, 19, 125, 10, child_visible | check_box | tab_stop},
+    {IDC_EQUATIONS_LABEL, named_class, "Static", "Equation style:", 17, 30, 49, 11, child_visible | label_no_wrap | group},
+    {IDC_STYLE_LABEL, static_class, "", "HTML style and coding:", 11, 51, 222, 8, child_visible | label | group},
+    {IDC_HEADERS_LABEL, named_class, "Static", "Headers:", 20, 65, 30, 9, child_visible | label_no_wrap | group},
+    {IDC_HEADERS_DEFAULT, button_class, "", "Default", 54, 64, 41, 10, child_visible | radio | group},
+    {IDC_HEADERS_NO_TITLE, button_class, "", "No title", 101, 64, 44, 10, child_visible | radio | tab_stop},
+    {IDC_HEADERS_TITLE_HEAD_BODY, button_class, "", "title+head/body", 151, 64, 63, 10, child_visible | radio | tab_stop},
+    {IDC_HEADERS_XHTML, button_class, "", "XHTML", 219, 64, 39, 10, child_visible | radio | tab_stop},
+    {IDC_ENCODING_LABEL, static_class, "", "Encoding:", 20, 76, 34, 9, child_visible | label | group},
+    {IDC_ENCODING_LATIN1, button_class, "", "Latin-1", 61, 76, 41, 10, child_visible | radio | group},
+    {IDC_ENCODING_PRIVATE, button_class, "", "Unicode Private", 103, 76, 68, 10, child_visible | radio | tab_stop},
+    {IDC_ENCODING_UNICODE, button_class, "", "Unicode 3.2", 171, 76, 63, 10, child_visible | radio | tab_stop},
+    {IDC_TITLE_LABEL, static_class, "", "Title:", 20, 87, 34, 9, child_visible | label | group},
+    {IDC_TITLE_RAW, button_class, "", "Raw Tex", 61, 87, 41, 10, child_visible | radio | group},
+    {IDC_TITLE_MACROS, button_class, "", "expand macros", 104, 87, 68, 10, child_visible | radio | tab_stop},
+    {IDC_TITLE_EQUATIONS, button_class, "", "expand equations", 170, 87, 73, 10, child_visible | radio | tab_stop},
+    {IDC_FIGURES_LABEL, static_class, "", "Figures:", 11, 108, 30, 12, child_visible | label | group},
+    {IDC_FIGURES_LINK, button_class, "", "Link", 41, 108, 34, 10, child_visible | radio | group},
+    {IDC_FIGURES_CONVERT_LINK, button_class, "", "Convert/Link", 82, 108, 57, 10, child_visible | radio | tab_stop},
+    {IDC_FIGURES_CONVERT_INLINE, button_class, "", "Convert/Inline", 139, 108, 63, 10, child_visible | radio | tab_stop},
+    {IDC_FIGURES_ICON, button_class, "", "Inline icon", 203, 108, 48, 10, child_visible | radio | tab_stop},
+    {IDC_PAGES_LABEL, static_class, "", "HTML Pages:", 11, 126, 45, 10, child_visible | label | group},
+    {IDC_SPLITTABLE, button_class, "", "Splittable HTML file", 62, 126, 74, 10, child_visible | check_box | tab_stop},
+    {IDC_SPLIT_HERE, button_class, "", "Split it here", 140, 126, 72, 10, child_visible | check_box | tab_stop},
+    {IDC_FILE_LABEL, named_class, "Static", "TeX File:", 11, 145, 29, 10, child_visible | label_no_wrap | group},
+    {IDC_SELECT, button_class, "", "Select...", 220, 143, 40, 14, child_visible | push | tab_stop},
+    {IDC_SWITCHES_LABEL, named_class, "Static", "Additional switches:", 21, 163, 67, 12, child_visible | label_no_wrap | group},
+    {IDC_SWITCHES, edit_class, "", "", 85, 161, 140, 12, child_visible | edit | border | tab_stop},
+    {IDC_FILE, edit_class, "", "", 40, 144, 180, 12, child_visible | edit | border | tab_stop},
+    {IDC_DEFAULTS, button_class, "", "Defaults", 38, 217, 40, 14, child_visible | push | group | tab_stop},
+    {IDC_COMMAND_LABEL, named_class, "Static", "Command Line:", 18, 187, 60, 10, child_visible | label_no_wrap | group},
+    {IDC_COMMAND, named_class, "Static", "pux", 17, 198, 242, 12, child_visible | label_no_wrap | group | border},
+    {IDC_RUN, button_class, "", "Run", 209, 185, 40, 14, child_visible | push | group | tab_stop},
+    {IDC_EQUATIONS_COMPRESS, button_class, "", "compress vertically", 65, 30, 73, 10, child_visible | radio | tab_stop},
+    {IDC_EQUATIONS_OVERACCENTS, button_class, "", "inline overaccents", 143, 30, 74, 10, child_visible | radio | tab_stop},
+    {IDC_EQUATIONS_BOTH, button_class, "", "both", 219, 30, 39, 10, child_visible | radio | tab_stop},
+    {IDC_QUIT, button_class, "", "Quit", 195, 217, 40, 14, child_visible | push | tab_stop},
+    {IDC_STATUS, static_class, "", "", 97, 220, 84, 9, child_visible | label | sunken},
 };
 
 // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
@@ -190,7 +192,7 @@ std::vector<unsigned char> module_resource(LPCSTR type, int id)
 
 // Reads the template back, and checks on the way the parts that the common table has no column
 // for: no extended styles, no menu, the default class, no creation data.
-bool read_dialog(dialog_frame &frame, int id = 100)
+bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER)
 {
     std::vector<unsigned char> bytes = module_resource(MAKEINTRESOURCEA(5), id);  // RT_DIALOG
     if (bytes.empty())
@@ -235,7 +237,7 @@ bool read_dialog(dialog_frame &frame, int id = 100)
 
 #else
 
-bool read_dialog(dialog_frame &frame, int id = 100, const char *script = posix_resource_script)
+bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER, const char *script = posix_resource_script)
 {
     posix_dialog_template parsed;
     if (!posix_parse_dialog(script, id, parsed))

@@ -46,14 +46,14 @@ protected:
     std::vector<support::seen_box> run()
     {
         support::begin_boxes(dlg);
-        click(dlg, 108);
+        click(dlg, IDC_RUN);
         return support::end_boxes();
     }
 
     void want_split()
     {
-        click(dlg, 114);
-        click(dlg, 138);
+        click(dlg, IDC_SPLITTABLE);
+        click(dlg, IDC_SPLIT_HERE);
     }
 };
 
@@ -65,7 +65,7 @@ TEST_F(Runner, EmptyFieldAsksForAFileAndRunsNothing)
     EXPECT_EQ("Error", boxes[0].caption);
     EXPECT_TRUE(boxes[0].information_icon);
     EXPECT_TRUE(boxes[0].owned_by);
-    EXPECT_EQ("", text(dlg, 137));
+    EXPECT_EQ("", text(dlg, IDC_STATUS));
     EXPECT_EQ("pux ", std::string(pux_command));
     EXPECT_TRUE(tools.runs().empty());
 }
@@ -83,12 +83,12 @@ TEST_F(Runner, UnresolvableNamesAreQuotedInTheBoxAndNothingRuns)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        type(dlg, 107, c.typed);
+        type(dlg, IDC_FILE, c.typed);
         std::vector<support::seen_box> boxes = run();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(c.shown, boxes[0].text);
         EXPECT_EQ("Error", boxes[0].caption);
-        EXPECT_EQ("", text(dlg, 137));
+        EXPECT_EQ("", text(dlg, IDC_STATUS));
     }
     EXPECT_TRUE(tools.runs().empty());
 }
@@ -96,10 +96,10 @@ TEST_F(Runner, UnresolvableNamesAreQuotedInTheBoxAndNothingRuns)
 TEST_F(Runner, ReportsTheTranslatorsOutcome)
 {
     tree.file("paper.tex");
-    click(dlg, 104);
-    click(dlg, 112);
-    type(dlg, 106, "-v  2");
-    type(dlg, 107, "paper.tex");
+    click(dlg, IDC_HEADERS_XHTML);
+    click(dlg, IDC_ITALIC);
+    type(dlg, IDC_SWITCHES, "-v  2");
+    type(dlg, IDC_FILE, "paper.tex");
     struct {
         const char *status;
         const char *shown;
@@ -109,7 +109,7 @@ TEST_F(Runner, ReportsTheTranslatorsOutcome)
         tools.clear_log();
         fixtures::set_env("STAND_IN_PUX_STATUS", c.status);
         EXPECT_TRUE(run().empty());
-        EXPECT_EQ(c.shown, text(dlg, 137));
+        EXPECT_EQ(c.shown, text(dlg, IDC_STATUS));
         std::vector<stand_in_run> runs = tools.runs();
         ASSERT_EQ(1u, runs.size());
         EXPECT_EQ("pux", runs[0].program);
@@ -121,9 +121,9 @@ TEST_F(Runner, ReportsTheTranslatorsOutcome)
 TEST_F(Runner, ABareMissingNameReachesTheTranslatorAndSkipsTheSplit)
 {
     want_split();
-    type(dlg, 107, "missing.tex");
+    type(dlg, IDC_FILE, "missing.tex");
     EXPECT_TRUE(run().empty());
-    EXPECT_EQ("Translation Completed", text(dlg, 137));
+    EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
     std::vector<stand_in_run> runs = tools.runs();
     ASSERT_EQ(1u, runs.size());
     EXPECT_EQ((std::vector<std::string>{"-s", "missing.tex"}), runs[0].args);
@@ -133,23 +133,23 @@ TEST_F(Runner, SplitsOnlyWithBothBoxesAndAfterAnyOutcome)
 {
     const std::string content = "\\documentclass{article}\n\\begin{document}\r\nx\0y\n\\end{document}\n";
     tree.file("paper.tex", std::string(content.data(), content.size()));
-    type(dlg, 107, "paper.tex");
+    type(dlg, IDC_FILE, "paper.tex");
 
-    click(dlg, 114);  // splittable alone: no split
+    click(dlg, IDC_SPLITTABLE);  // splittable alone: no split
     run();
-    EXPECT_EQ("Translation Completed", text(dlg, 137));
-    click(dlg, 114);
-    click(dlg, 138);  // split it here alone: no split
+    EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
+    click(dlg, IDC_SPLITTABLE);
+    click(dlg, IDC_SPLIT_HERE);  // split it here alone: no split
     run();
-    EXPECT_EQ("Translation Completed", text(dlg, 137));
+    EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
     for (const stand_in_run &r : tools.runs())
         EXPECT_EQ("pux", r.program);
 
     tools.clear_log();
-    click(dlg, 114);  // both now
+    click(dlg, IDC_SPLITTABLE);  // both now
     fixtures::set_env("STAND_IN_PUX_STATUS", "1");
     EXPECT_TRUE(run().empty());
-    EXPECT_EQ("Splitting Completed", text(dlg, 137));
+    EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
     std::vector<stand_in_run> runs = tools.runs();
     ASSERT_EQ(2u, runs.size());
     EXPECT_EQ("pux", runs[0].program);
@@ -159,8 +159,8 @@ TEST_F(Runner, SplitsOnlyWithBothBoxesAndAfterAnyOutcome)
     // The buffer holds the split command, with its exact blanks, until the next click; the
     // display keeps the translator's command.
     EXPECT_EQ("type paper.tex | zozozuze", std::string(pux_command));
-    EXPECT_EQ("pux  -s paper.tex", text(dlg, 109));
-    click(dlg, 112);
+    EXPECT_EQ("pux  -s paper.tex", text(dlg, IDC_COMMAND));
+    click(dlg, IDC_ITALIC);
     EXPECT_EQ("pux  -i -s paper.tex", std::string(pux_command));
 }
 
@@ -178,8 +178,8 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
-        type(dlg, 106, c.switches);
-        type(dlg, 107, c.file);
+        type(dlg, IDC_SWITCHES, c.switches);
+        type(dlg, IDC_FILE, c.file);
         std::vector<support::seen_box> boxes = run();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(c.box, boxes[0].text);
@@ -208,7 +208,7 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
         SCOPED_TRACE(name);
         tools.clear_log();
         tree.file(name, "content of " + name);
-        type(dlg, 107, name);
+        type(dlg, IDC_FILE, name);
         std::vector<support::seen_box> boxes = run();
         bool refused = PUX_INTERPRETER == PUX_CMD && name.find_first_of("%!") != std::string::npos;
         std::vector<stand_in_run> runs = tools.runs();
@@ -223,7 +223,7 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
             EXPECT_EQ("-s", runs[0].args[0]);
             EXPECT_EQ("content of " + name, fixtures::read_file(runs[0].args[1])) << runs[0].args[1];
             EXPECT_EQ("content of " + name, runs[1].input);
-            EXPECT_EQ("Splitting Completed", text(dlg, 137));
+            EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
         }
         EXPECT_FALSE(fixtures::exists(tree.path("canary")));
     }
@@ -232,30 +232,30 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
 TEST_F(Runner, KeepsATruthfulStatusWhenTheOutsideProgramsMisbehave)
 {
     tree.file("paper.tex", std::string(1 << 20, 'p'));  // more than a pipe holds
-    type(dlg, 107, "paper.tex");
+    type(dlg, IDC_FILE, "paper.tex");
 
     fixtures::set_env("STAND_IN_PUX_SIGNAL", "9");
     run();
-    EXPECT_EQ("PuX command failed", text(dlg, 137));
+    EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
     fixtures::set_env("STAND_IN_PUX_SIGNAL", nullptr);
 
     want_split();
     fixtures::set_env("STAND_IN_ZOZOZUZE_NO_INPUT", "1");
     run();
-    EXPECT_EQ("Splitting Completed", text(dlg, 137));
+    EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
     fixtures::set_env("STAND_IN_ZOZOZUZE_NO_INPUT", nullptr);
 
     // The translator removes the file while it runs: the split finds no file and is skipped.
     tools.clear_log();
     fixtures::set_env("STAND_IN_PUX_REMOVE_LAST", "1");
     run();
-    EXPECT_EQ("Translation Completed", text(dlg, 137));
+    EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
     EXPECT_EQ(1u, tools.runs().size());
     fixtures::set_env("STAND_IN_PUX_REMOVE_LAST", nullptr);
 
     // Deleted between the last click and "Run": the click's composition no longer finds it.
     tree.file("My Docs/paper.tex");
-    type(dlg, 107, "My Docs/paper.tex");
+    type(dlg, IDC_FILE, "My Docs/paper.tex");
     launcher::recompose(dlg);
     std::filesystem::remove(tree.path("My Docs/paper.tex"));
     std::vector<support::seen_box> boxes = run();
@@ -278,26 +278,26 @@ TEST_F(Runner, MissingProgramsFailTheirStepAndTheLauncherGoesOn)
 #endif
     fs::copy_file(fixtures::tools_dir() + fixtures::separator + "pux" + exe,
                   only_pux + fixtures::separator + "pux" + exe);
-    type(dlg, 107, "paper.tex");
+    type(dlg, IDC_FILE, "paper.tex");
     want_split();
 
     fixtures::set_env("PATH", (tree.folder("empty") + system_dirs).c_str());
     run();
-    EXPECT_EQ("Splitting Completed", text(dlg, 137));  // the split runs, whatever the outcome
-    click(dlg, 114);
+    EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));  // the split runs, whatever the outcome
+    click(dlg, IDC_SPLITTABLE);
     run();
-    EXPECT_EQ("PuX command failed", text(dlg, 137));
-    click(dlg, 114);
+    EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
+    click(dlg, IDC_SPLITTABLE);
 
     fixtures::set_env("PATH", (only_pux + system_dirs).c_str());
     tools.clear_log();
     run();
-    EXPECT_EQ("Splitting Completed", text(dlg, 137));
+    EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
     std::vector<stand_in_run> runs = tools.runs();
     ASSERT_EQ(1u, runs.size());
     EXPECT_EQ("pux", runs[0].program);
-    click(dlg, 104);
-    EXPECT_EQ("pux  -w3 -s paper.tex", text(dlg, 109));  // still answering clicks
+    click(dlg, IDC_HEADERS_XHTML);
+    EXPECT_EQ("pux  -w3 -s paper.tex", text(dlg, IDC_COMMAND));  // still answering clicks
 }
 
 }  // namespace
@@ -343,8 +343,8 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        type(dlg, 106, c.switches);
-        type(dlg, 107, c.file);
+        type(dlg, IDC_SWITCHES, c.switches);
+        type(dlg, IDC_FILE, c.file);
 #ifndef _WIN32
         posix_file_service_calls before = posix_file_calls;
 #endif
@@ -389,7 +389,7 @@ TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
                 whole += piece.size();
             kept = whole;
         }
-        type(dlg, 107, name);
+        type(dlg, IDC_FILE, name);
         std::vector<support::seen_box> boxes = run();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ("Can't find the file: " + name.substr(0, kept), boxes[0].text);
@@ -460,14 +460,14 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
         for (const char *status : {"0", "1"}) {
             tools.clear_log();
             fixtures::set_env("STAND_IN_PUX_STATUS", status);
-            type(dlg, 107, r.name);
+            type(dlg, IDC_FILE, r.name);
             std::vector<support::seen_box> boxes = run();
             ASSERT_EQ(1u, boxes.size());
             EXPECT_EQ("The TeX file was not split: " + r.why + ".", boxes[0].text);
             EXPECT_EQ("Error", boxes[0].caption);
             EXPECT_TRUE(boxes[0].information_icon);
             EXPECT_TRUE(boxes[0].owned_by);
-            EXPECT_EQ(status[0] == '0' ? "Translation Completed" : "PuX command failed", text(dlg, 137));
+            EXPECT_EQ(status[0] == '0' ? "Translation Completed" : "PuX command failed", text(dlg, IDC_STATUS));
             std::vector<stand_in_run> runs = tools.runs();
             ASSERT_EQ(1u, runs.size());
             EXPECT_EQ("pux", runs[0].program);
@@ -495,7 +495,7 @@ void watch_notices(fixtures::stand_ins &tools, HWND dlg)
 {
     tools.clear_log();
     support::begin_boxes(dlg);
-    launcher::click(dlg, 108);
+    launcher::click(dlg, IDC_RUN);
     support::end_boxes();
     notice_seen = CreateEventA(0, FALSE, FALSE, 0);
     ASSERT_TRUE(notice_seen);
@@ -537,7 +537,7 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
     ASSERT_EQ(0, setpgid(0, 0));
 #endif
     tree.file("paper.tex");
-    type(dlg, 107, "paper.tex");
+    type(dlg, IDC_FILE, "paper.tex");
 #ifdef _WIN32
     watch_notices(tools, dlg);
 #endif
@@ -553,7 +553,7 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
             // Wine 8 cannot generate Ctrl+Break (GenerateConsoleCtrlEvent gives
             // ERROR_INVALID_HANDLE); nothing was interrupted, and the status says so.
             std::printf("Ctrl+%s: the platform %s\n", key, runs[0].notes[0].c_str());
-            EXPECT_EQ("Translation Completed", text(dlg, 137));
+            EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
             continue;
         }
         EXPECT_TRUE(runs[0].notes.empty()) << runs[0].notes[0];  // the command was ended
@@ -562,19 +562,19 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
         if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) {
             // Under Wine the ended command gives 0: the status tells the interrupt only where the
             // launcher's notice came before the command had ended.
-            const std::string status = text(dlg, 137);
+            const std::string status = text(dlg, IDC_STATUS);
             std::printf("Ctrl+%s under Wine: status \"%s\"\n", key, status.c_str());
             EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed") << status;
         } else {
-            EXPECT_EQ("PuX command failed", text(dlg, 137));
+            EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
         }
 #else
-        EXPECT_EQ("PuX command failed", text(dlg, 137));
+        EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
 #endif
         // Still answering clicks.
-        click(dlg, 104);
-        EXPECT_EQ("pux  -w3 paper.tex", text(dlg, 109));
-        click(dlg, 101);
+        click(dlg, IDC_HEADERS_XHTML);
+        EXPECT_EQ("pux  -w3 paper.tex", text(dlg, IDC_COMMAND));
+        click(dlg, IDC_HEADERS_DEFAULT);
     }
 #ifdef _WIN32
     stop_watching_notices();
@@ -592,7 +592,7 @@ TEST_F(RunnerCorners, ConsoleInterruptsAsTheCommandEndsSpareTheLauncher)
     if (GetConsoleWindow() == 0)
         GTEST_SKIP() << "no console to send Ctrl+C in; the test command runs this under a terminal";
     tree.file("paper.tex");
-    type(dlg, 107, "paper.tex");
+    type(dlg, IDC_FILE, "paper.tex");
     watch_notices(tools, dlg);
     const struct {
         const char *what;
@@ -611,14 +611,14 @@ TEST_F(RunnerCorners, ConsoleInterruptsAsTheCommandEndsSpareTheLauncher)
             ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
         wait_for_the_notice();
         ASSERT_EQ(1u, tools.runs().size());
-        const std::string status = text(dlg, 137);
+        const std::string status = text(dlg, IDC_STATUS);
         if (c.by_the_command)
             EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed") << status;
         else
             EXPECT_EQ("Translation Completed", status) << "a notice after the command changes nothing";
-        click(dlg, 104);
-        EXPECT_EQ("pux  -w3 paper.tex", text(dlg, 109));
-        click(dlg, 101);
+        click(dlg, IDC_HEADERS_XHTML);
+        EXPECT_EQ("pux  -w3 paper.tex", text(dlg, IDC_COMMAND));
+        click(dlg, IDC_HEADERS_DEFAULT);
     }
     stop_watching_notices();
 }
@@ -648,7 +648,7 @@ TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
         const bool readable = access(name, R_OK) == 0;
         const bool resolved = strchr(name, ' ') == nullptr || reachable;
         tools.clear_log();
-        type(dlg, 107, name);
+        type(dlg, IDC_FILE, name);
         std::vector<support::seen_box> boxes = run();
         std::vector<stand_in_run> runs = tools.runs();
         if (!resolved) {
@@ -663,15 +663,15 @@ TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
             EXPECT_TRUE(boxes.empty());
         if (!reachable) {
             // A bare name reaches the translator unlooked-at; the split has no short path.
-            EXPECT_EQ("Translation Completed", text(dlg, 137));
+            EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
             EXPECT_EQ(1u, runs.size());
         } else if (!readable) {
             ASSERT_EQ(1u, boxes.size());
             EXPECT_EQ("The TeX file was not split: the file cannot be read.", boxes[0].text);
-            EXPECT_EQ("Translation Completed", text(dlg, 137));
+            EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
             EXPECT_EQ(1u, runs.size());
         } else {
-            EXPECT_EQ("Splitting Completed", text(dlg, 137));
+            EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
             ASSERT_EQ(2u, runs.size());
             EXPECT_FALSE(runs[1].input.empty());
         }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "resource.h"
 #include "posix/layer.h"
 #include "support.h"
 #include "support_answers.h"
@@ -127,7 +128,7 @@ INT_PTR CALLBACK ProbeDlgProc(HWND, UINT message, WPARAM, LPARAM)
 std::string no_keyboard_focus()
 {
     if (window_activation == activation::unknown) {
-        HWND probe = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, ProbeDlgProc, 0);
+        HWND probe = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ProbeDlgProc, 0);
         pump();
         wait_for_activation(probe);
         DestroyWindow(probe);
@@ -142,7 +143,7 @@ std::string no_keyboard_focus()
 
 HWND open_dialog(DLGPROC proc, LPARAM init)
 {
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(100), 0, proc, init);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, proc, init);
     pump();
     wait_for_activation(dialog);
     return dialog;

@@ -1,5 +1,6 @@
 // The Windows test helpers: they act on dialogs through the real Win32 dialog manager (Wine's,
 // in our runs) and answer message boxes and the open-file box with a CBT hook.
+#include "resource.h"
 #include "support.h"
 #include "support_answers.h"
 
@@ -160,7 +161,7 @@ void set_shift(bool down)
 
 HWND open_dialog(DLGPROC proc, LPARAM init)
 {
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(100), NULL, proc, init);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_LAUNCHER), NULL, proc, init);
     pump();
     return dialog;
 }

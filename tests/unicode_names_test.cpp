@@ -327,14 +327,14 @@ protected:
 
     void want_split(HWND dlg)
     {
-        click(dlg, 114);
-        click(dlg, 138);
+        click(dlg, IDC_SPLITTABLE);
+        click(dlg, IDC_SPLIT_HERE);
     }
 
     void run(HWND dlg)
     {
         support::begin_boxes(dlg);
-        click(dlg, 108);
+        click(dlg, IDC_RUN);
         std::vector<support::seen_box> boxes = support::end_boxes();
         for (const support::seen_box &box : boxes)
             ADD_FAILURE() << "a box said: " << box.text;
@@ -348,9 +348,9 @@ TEST_F(NamesInEveryScript, TypedIntoTheFileField)
         tools.clear_log();
         launcher::dialog dlg;
         want_split(dlg);
-        launcher::type(dlg, 107, spelled(f.relative));
+        launcher::type(dlg, IDC_FILE, spelled(f.relative));
         run(dlg);
-        expect_translated_and_split(tools, f, shown_text(dlg, 109), shown_text(dlg, 137));
+        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND), shown_text(dlg, IDC_STATUS));
         expect_split_command_by_short_path();
     }
 }
@@ -363,11 +363,11 @@ TEST_F(NamesInEveryScript, PickedInTheOpenFileBox)
         launcher::dialog dlg;
         want_split(dlg);
         support::answer_open_box(spelled(f.path).c_str());
-        click(dlg, 134);
+        click(dlg, IDC_SELECT);
         EXPECT_EQ(1, support::open_boxes_seen());
-        EXPECT_EQ(f.path, shown_text(dlg, 107));
+        EXPECT_EQ(f.path, shown_text(dlg, IDC_FILE));
         run(dlg);
-        expect_translated_and_split(tools, f, shown_text(dlg, 109), shown_text(dlg, 137));
+        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND), shown_text(dlg, IDC_STATUS));
         expect_split_command_by_short_path();
     }
 }
@@ -433,14 +433,14 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         }
         std::string field, display, status;
         if (dlg) {
-            control_text(GetDlgItem(dlg, 107), field);
-            SendMessageTimeoutW(GetDlgItem(dlg, 114), BM_SETCHECK, BST_CHECKED, 0, SMTO_ABORTIFHUNG, 5000, 0);
-            SendMessageTimeoutW(GetDlgItem(dlg, 138), BM_SETCHECK, BST_CHECKED, 0, SMTO_ABORTIFHUNG, 5000, 0);
-            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(108, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 108)));
+            control_text(GetDlgItem(dlg, IDC_FILE), field);
+            SendMessageTimeoutW(GetDlgItem(dlg, IDC_SPLITTABLE), BM_SETCHECK, BST_CHECKED, 0, SMTO_ABORTIFHUNG, 5000, 0);
+            SendMessageTimeoutW(GetDlgItem(dlg, IDC_SPLIT_HERE), BM_SETCHECK, BST_CHECKED, 0, SMTO_ABORTIFHUNG, 5000, 0);
+            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_RUN, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_RUN)));
             // The program answers nothing while its commands run; it is asked again until it has
             // finished, or until an "Error" box shows instead.
             for (int tries = 0; tries < 600; ++tries) {
-                if (control_text(GetDlgItem(dlg, 137), status) && status == "Splitting Completed")
+                if (control_text(GetDlgItem(dlg, IDC_STATUS), status) && status == "Splitting Completed")
                     break;
                 if (HWND box = window_of(child.dwProcessId, "Error")) {
                     std::string said;
@@ -451,8 +451,8 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
                 }
                 Sleep(100);
             }
-            control_text(GetDlgItem(dlg, 109), display);
-            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(133, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 133)));
+            control_text(GetDlgItem(dlg, IDC_COMMAND), display);
+            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_QUIT, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_QUIT)));
         } else {
             ADD_FAILURE() << "the launcher's window did not appear";
         }
@@ -483,12 +483,12 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         std::string field, display, status;
         support::soon([&] {
             HWND dlg = support::active_dialog();
-            field = shown_text(dlg, 107);
+            field = shown_text(dlg, IDC_FILE);
             want_split(dlg);
             run(dlg);
-            display = shown_text(dlg, 109);
-            status = shown_text(dlg, 137);
-            click(dlg, 133);
+            display = shown_text(dlg, IDC_COMMAND);
+            status = shown_text(dlg, IDC_STATUS);
+            click(dlg, IDC_QUIT);
         });
         std::string tail = f.path;
         EXPECT_EQ(0, WinMain(GetModuleHandleA(0), 0, &tail[0], 10));

@@ -83,8 +83,8 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
     fixtures::temp_tree tree;
     fixtures::stand_ins tools{tree};
     launcher::dialog dlg;
-    click(dlg, 114);
-    click(dlg, 138);
+    click(dlg, IDC_SPLITTABLE);
+    click(dlg, IDC_SPLIT_HERE);
     int folders_tried = 0;
     for (const folder_case &c : cases) {
         if (c.base.empty())
@@ -107,9 +107,9 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
         for (const std::string &typed : {file, short_path}) {
             SCOPED_TRACE(typed);
             tools.clear_log();
-            type(dlg, 107, typed);
+            type(dlg, IDC_FILE, typed);
             support::begin_boxes(dlg);
-            click(dlg, 108);
+            click(dlg, IDC_RUN);
             EXPECT_TRUE(support::end_boxes().empty());
             std::vector<fixtures::stand_in_run> runs = tools.runs();
             ASSERT_EQ(2u, runs.size());
@@ -120,7 +120,7 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
             EXPECT_EQ(content, fixtures::read_file(runs[0].args[1]));
             EXPECT_EQ("zozozuze", runs[1].program);
             EXPECT_EQ(content, runs[1].input);
-            EXPECT_EQ("Splitting Completed", text(dlg, 137));
+            EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
         }
     }
     EXPECT_GE(folders_tried, on_64_bit_windows() ? 3 : 2);

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cstdlib>
+
+#include "posix/controls.h"
 #include "posix/layer.h"
 
 const char posix_dialog_window_property[] = "pux-dialog-window";
@@ -225,4 +228,30 @@ void posix_label_text_changed(QLabel *label, const QString &before)
         return;
     QAccessibleTextUpdateEvent event(label, 0, before, now);
     QAccessible::updateAccessibility(&event);
+}
+
+int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field)
+{
+    if (field >= controls.size())
+        return -1;
+    const posix_dialog_control &f = controls[field];
+    int best = -1;
+    long best_gap = 0;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const posix_dialog_control &l = controls[i];
+        if (i == field || !posix_is_text_label(l))
+            continue;
+        const bool same_row = l.y < f.y + f.cy && f.y < l.y + l.cy;
+        // At the field's left: starting before it, with at least half of the label before its
+        // left edge (a label's box often runs a little under the field it names).
+        const bool at_left = l.x < f.x && 2L * l.x + l.cx <= 2L * f.x;
+        if (!same_row || !at_left)
+            continue;
+        const long gap = std::labs(static_cast<long>(f.x) - (static_cast<long>(l.x) + l.cx));
+        if (best < 0 || gap < best_gap) {
+            best = static_cast<int>(i);
+            best_gap = gap;
+        }
+    }
+    return best;
 }

@@ -10,20 +10,17 @@
 #include <cstring>
 
 #include "posix/layer.h"
+#include "posix/win32_styles.h"
 
 namespace {
 
-const UINT mb_iconmask = 0xf0, mb_iconhand = 0x10, mb_iconquestion = 0x20;
-const UINT mb_iconexclamation = 0x30, mb_iconasterisk = 0x40;
-const DWORD ofn_filemustexist = 0x1000;
-
 QMessageBox::Icon icon_of(UINT type)
 {
-    switch (type & mb_iconmask) {
-    case mb_iconhand: return QMessageBox::Critical;
-    case mb_iconquestion: return QMessageBox::Question;
-    case mb_iconexclamation: return QMessageBox::Warning;
-    case mb_iconasterisk: return QMessageBox::Information;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
 }
@@ -76,7 +73,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     // Unless the record asks for an existing file, any name the user types is taken.
-    box.setFileMode(record->Flags & ofn_filemustexist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    box.setFileMode(record->Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // A record without a title gets "Open" in the user's language, Qt's own word for its box,
     // as Win32's box takes the system's. A native chooser has no default title of its own, so
     // the title is always set.

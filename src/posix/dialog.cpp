@@ -21,20 +21,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "posix/controls.h"
 #include "posix/layer.h"
 #include "posix/resource_script.h"
+#include "posix/win32_styles.h"
 
 namespace {
 
-const unsigned long ws_visible = 0x10000000, ws_disabled = 0x08000000, ws_border = 0x00800000;
-const unsigned long ws_group = 0x00020000, ws_tabstop = 0x00010000;
-const unsigned long ss_typemask = 0x1f, ss_center = 1, ss_right = 2, ss_simple = 0xb;
-const unsigned long ss_leftnowordwrap = 0xc, ss_sunken = 0x1000;
-const unsigned long bs_typemask = 0xf, es_center = 1, es_right = 2, es_password = 0x20;
-const unsigned long es_readonly = 0x800;
-const UINT bm_setcheck = 0x00F1;
 
-enum class control_kind { label, check_box, radio_button, push_button, edit_field, other };
+using control_kind = posix_control_kind;
 
 struct dialog_record;
 
@@ -151,9 +146,9 @@ void set_check(control_record *c, bool checked)
     --c->dialog->code_updates;
     if (c->kind == control_kind::radio_button) {
         if (checked)
-            c->style |= ws_tabstop;
+            c->style |= WS_TABSTOP;
         else
-            c->style &= ~ws_tabstop;
+            c->style &= ~WS_TABSTOP;
     }
 }
 
@@ -162,10 +157,10 @@ void set_check(control_record *c, bool checked)
 void group_of(dialog_record *d, size_t i, size_t &first, size_t &end)
 {
     first = i;
-    while (first > 0 && !(d->controls[first]->style & ws_group))
+    while (first > 0 && !(d->controls[first]->style & WS_GROUP))
         --first;
     end = i + 1;
-    while (end < d->controls.size() && !(d->controls[end]->style & ws_group))
+    while (end < d->controls.size() && !(d->controls[end]->style & WS_GROUP))
         ++end;
 }
 
@@ -221,7 +216,7 @@ void move_to_tab_stop(dialog_record *d, bool forward)
     for (size_t step = 1; step <= n; ++step) {
         const size_t i = forward ? (start + step) % n : (start + n - step) % n;
         control_record *c = d->controls[i].get();
-        if ((c->style & ws_tabstop) && can_take_focus(c)) {
+        if ((c->style & WS_TABSTOP) && can_take_focus(c)) {
             focus_control(c, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
@@ -362,24 +357,6 @@ private:
     }
 };
 
-// A radio button that a click (or Space) only ever checks, as Win32's automatic one, or leaves
-// alone, as Win32's plain one: Qt's own toggle would first clear a checked button, and a screen
-// reader would announce that.
-class radio_button : public QRadioButton {
-public:
-    radio_button(const QString &text, QWidget *parent, bool automatic) : QRadioButton(text, parent), automatic(automatic) {}
-
-protected:
-    void nextCheckState() override
-    {
-        if (automatic)
-            setChecked(true);
-    }
-
-private:
-    bool automatic;
-};
-
 // "Helv" and the other old dialog faces stand for the desktop's sans-serif font.
 QFont dialog_font(const posix_dialog_template &t)
 {
@@ -416,88 +393,6 @@ struct dialog_units {
     int x(int units) const { return scale(units, base_x, 4); }
     int y(int units) const { return scale(units, base_y, 8); }
 };
-
-bool same_class(const posix_dialog_control &t, int ordinal, const char *name)
-{
-    return t.class_ordinal == ordinal || (t.class_ordinal == 0 && strcasecmp(t.class_name.c_str(), name) == 0);
-}
-
-// Whether a template control is a label that shows text: the text types of the Static class,
-// visible and not empty. The other static types draw icons, frames and rectangles.
-bool is_text_label(const posix_dialog_control &c)
-{
-    const unsigned long type = c.style & ss_typemask;
-    return same_class(c, 0x82, "Static") && (type <= ss_right || type == ss_simple || type == ss_leftnowordwrap) &&
-           (c.style & ws_visible) && !c.text.empty();
-}
-
-// Makes the widget of one template control, with the look and behaviour of its Win32 style.
-QWidget *make_control_widget(control_record &c, const posix_dialog_control &t, QWidget *parent)
-{
-    const QString text = posix_from_local(t.text.c_str());
-    const unsigned long style = t.style;
-    if (same_class(t, 0x80, "Button")) {
-        const unsigned long type = style & bs_typemask;
-        QAbstractButton *button = nullptr;
-        if (type == 0 || type == 1) {  // BS_PUSHBUTTON, BS_DEFPUSHBUTTON: never a default button
-            auto *push = new QPushButton(text, parent);
-            push->setAutoDefault(false);
-            push->setDefault(false);
-            button = push;
-            c.kind = control_kind::push_button;
-        } else if (type == 2 || type == 3 || type == 5 || type == 6) {
-            button = new QCheckBox(text, parent);
-            c.kind = control_kind::check_box;
-            c.automatic = type == 3 || type == 6;
-        } else if (type == 4 || type == 9) {
-            c.automatic = type == 9;
-            auto *radio = new radio_button(text, parent, c.automatic);
-            radio->setAutoExclusive(false);  // exclusion goes by WS_GROUP groups, done here
-            button = radio;
-            c.kind = control_kind::radio_button;
-        }
-        if (button) {
-            button->setFocusPolicy(Qt::StrongFocus);
-            c.text = t.text;
-            return button;
-        }
-    } else if (same_class(t, 0x81, "Edit")) {
-        auto *edit = new QLineEdit(text, parent);
-        edit->setFrame(style & ws_border);
-        edit->setReadOnly(style & es_readonly);
-        if (style & es_password)
-            edit->setEchoMode(QLineEdit::Password);
-        const unsigned long align = style & 3;
-        edit->setAlignment((align == es_center ? Qt::AlignHCenter : align == es_right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        edit->setCursorPosition(0);
-        edit->setFocusPolicy(Qt::StrongFocus);
-        c.kind = control_kind::edit_field;
-        return edit;
-    } else if (same_class(t, 0x82, "Static")) {
-        const unsigned long type = style & ss_typemask;
-        auto *label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-        c.text = t.text;
-        label->setWordWrap(type != ss_leftnowordwrap && type != ss_simple && type <= ss_right);
-        label->setAlignment((type == ss_center ? Qt::AlignHCenter : type == ss_right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        if (style & (ss_sunken | ws_border)) {
-            label->setFrameStyle(style & ss_sunken ? QFrame::Panel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
-            label->setLineWidth(1);
-            // Qt indents a framed label's text by half an x from each aligned edge, which
-            // pushes one line of text out of a frame as low as Win32's: indent from the left
-            // only, by aligning to the left and the vertical centre.
-            label->setIndent(2);
-            label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-        }
-        label->setFocusPolicy(Qt::NoFocus);
-        c.kind = control_kind::label;
-        return label;
-    }
-    auto *unknown = new QWidget(parent);
-    c.kind = control_kind::other;
-    return unknown;
-}
 
 void connect_control(dialog_window *window, control_record *c)
 {
@@ -572,10 +467,12 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
         c->dialog = d;
         c->id = ct.id;
         c->style = ct.style;
-        c->widget = make_control_widget(*c, ct, window);
+        c->widget = posix_make_control(ct, window, c->kind, c->automatic);
+        if (c->kind != control_kind::edit_field && c->kind != control_kind::other)
+            c->text = ct.text;  // an edit field's text is read from the widget
         c->widget->setGeometry(units.x(ct.x), units.y(ct.y), units.x(ct.cx), units.y(ct.cy));
-        c->widget->setEnabled(!(ct.style & ws_disabled));
-        c->widget->setVisible(ct.style & ws_visible);
+        c->widget->setEnabled(!(ct.style & WS_DISABLED));
+        c->widget->setVisible(ct.style & WS_VISIBLE);
         d->controls.push_back(std::move(c));
     }
     // A screen reader names each edit field after the label at its left on its row.
@@ -603,7 +500,7 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
 
     control_record *first_tab_stop = nullptr;
     for (auto &c : d->controls)
-        if (!first_tab_stop && (c->style & ws_tabstop) && can_take_focus(c.get()))
+        if (!first_tab_stop && (c->style & WS_TABSTOP) && can_take_focus(c.get()))
             first_tab_stop = c.get();
     ++d->dispatching;  // keeps the window while WM_INITDIALOG runs
     const INT_PTR wants_focus = dispatch(d, WM_INITDIALOG, reinterpret_cast<WPARAM>(first_tab_stop ? handle_of(first_tab_stop) : nullptr), init);
@@ -616,12 +513,12 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
     if (wants_focus) {
         // The procedure may have moved tab stops: the first one counts as it stands now.
         for (auto &c : d->controls)
-            if ((c->style & ws_tabstop) && can_take_focus(c.get())) {
+            if ((c->style & WS_TABSTOP) && can_take_focus(c.get())) {
                 c->widget->setFocus(Qt::TabFocusReason);
                 break;
             }
     }
-    if ((modal || (t.style & ws_visible)) && !d->ended) {
+    if ((modal || (t.style & WS_VISIBLE)) && !d->ended) {
         window->show();
         window->activateWindow();
     }
@@ -685,7 +582,7 @@ LRESULT control_message(control_record *c, UINT message, WPARAM wparam, LPARAM l
         if (c->kind == control_kind::check_box || c->kind == control_kind::radio_button)
             return static_cast<QAbstractButton *>(c->widget)->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         return 0;
-    case bm_setcheck:
+    case BM_SETCHECK:
         set_check(c, wparam == BST_CHECKED);
         return 0;
     case WM_SETTEXT:
@@ -723,25 +620,6 @@ LRESULT dialog_message(dialog_record *d, UINT message, WPARAM wparam, LPARAM lpa
 
 // Shared helpers of the layer.
 
-bool posix_ensure_application()
-{
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        posix_install_accessibility();
-        return true;
-    }
-    if (QCoreApplication::instance())
-        return false;
-    // Qt is handed the program's name only, so that it takes none of the user's arguments.
-    static char name[] = "pux-gui";
-    static char *argv[] = {name, nullptr};
-    static int argc = 1;
-    auto *application = new QApplication(argc, argv);
-    application->setQuitOnLastWindowClosed(false);
-    posix_load_qt_translations();
-    posix_install_accessibility();
-    return true;
-}
-
 QWidget *posix_widget_of(HWND window)
 {
     if (dialog_record *d = dialog_from(window))
@@ -771,38 +649,6 @@ QWidget *posix_window_of(HWND window)
 {
     QWidget *widget = posix_widget_of(window);
     return widget ? widget->window() : nullptr;
-}
-
-QString posix_from_local(const char *text)
-{
-    return QString::fromLocal8Bit(text ? text : "");
-}
-
-std::string posix_to_local(const QString &text)
-{
-    return text.toLocal8Bit().toStdString();
-}
-
-UINT posix_copy_text(const std::string &text, char *buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return 0;
-    size_t count = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
-    // Back off to the start of a character rather than split it. Only a lead byte whose UTF-8
-    // sequence runs past the cut moves it, and by three bytes at most: bytes that form no
-    // character (a run of stray continuation bytes, say) are cut where they stand.
-    if (count < text.size()) {
-        size_t start = count;
-        while (start > 0 && count - start < 3 && (static_cast<unsigned char>(text[start]) & 0xc0) == 0x80)
-            --start;
-        const unsigned char lead = static_cast<unsigned char>(text[start]);
-        const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-        if (start < count && lead >= 0xc0 && start + length > count)
-            count = start;
-    }
-    std::memcpy(buffer, text.data(), count);
-    buffer[count] = '\0';
-    return static_cast<UINT>(count);
 }
 
 // The Win32 dialog-manager calls.
@@ -968,30 +814,4 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     if (dialog_record *d = dialog_from(window))
         return dialog_message(d, message, wparam, lparam);
     return 0;
-}
-
-int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field)
-{
-    if (field >= controls.size())
-        return -1;
-    const posix_dialog_control &f = controls[field];
-    int best = -1;
-    long best_gap = 0;
-    for (size_t i = 0; i < controls.size(); ++i) {
-        const posix_dialog_control &l = controls[i];
-        if (i == field || !is_text_label(l))
-            continue;
-        const bool same_row = l.y < f.y + f.cy && f.y < l.y + l.cy;
-        // At the field's left: starting before it, with at least half of the label before its
-        // left edge (a label's box often runs a little under the field it names).
-        const bool at_left = l.x < f.x && 2L * l.x + l.cx <= 2L * f.x;
-        if (!same_row || !at_left)
-            continue;
-        const long gap = std::labs(static_cast<long>(f.x) - (static_cast<long>(l.x) + l.cx));
-        if (best < 0 || gap < best_gap) {
-            best = static_cast<int>(i);
-            best_gap = gap;
-        }
-    }
-    return best;
 }

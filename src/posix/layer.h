@@ -14,7 +14,7 @@
 class QLabel;
 class QWidget;
 
-// Makes sure a QApplication exists, creating one with the program's name only; false when
+// Makes sure a QApplication exists (application.cpp), creating one with the program's name only; false when
 // none can be had (a plain QCoreApplication is already running).
 bool posix_ensure_application();
 
@@ -32,7 +32,7 @@ HWND posix_handle_of(const QWidget *widget);
 // The top-level widget that a window handle belongs to, for use as an owner or parent.
 QWidget *posix_window_of(HWND window);
 
-// Texts cross between the launcher's 8-bit strings and Qt by the locale's codec.
+// Texts cross between the launcher's 8-bit strings and Qt by the locale's codec (codepage.cpp).
 QString posix_from_local(const char *text);
 std::string posix_to_local(const QString &text);
 
@@ -51,10 +51,10 @@ void posix_install_accessibility();
 // The widgets of a live dialog's controls in template order; empty for any other widget.
 std::vector<QWidget *> posix_dialog_controls(const QWidget *window);
 
-// The label that names the control at index field (dialog.cpp): of the visible text labels whose vertical
-// extent overlaps the field's and that stand at its left (beginning before it, at least half
-// of the label before its left edge), the one whose right edge is nearest to that left edge,
-// the first in template order on a tie. Its index, or -1 when there is none.
+// The label that names the control at index field (accessible.cpp): of the visible text
+// labels whose vertical extent overlaps the field's and that stand at its left (beginning before
+// it, at least half of the label before its left edge), the one whose right edge is nearest to
+// that left edge, the first in template order on a tie. Its index, or -1 when there is none.
 int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field);
 
 // Tells screen readers that a label's text changed from before to what it shows now.

@@ -1,6 +1,7 @@
 // Reads classic DIALOG templates out of resource-script text: a small tokenizer and a parser
 // for exactly the statements a dialog template is made of, with Win32's style names.
 #include "posix/resource_script.h"
+#include "posix/win32_styles.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <map>
 
 extern const char posix_resource_script[];
-extern const unsigned long posix_resource_script_size;
+extern const char posix_resource_header[];
 
 namespace {
 
@@ -22,26 +23,95 @@ struct token {
     bool bad = false;       // an unterminated string or a number that does not read
 };
 
-// Splits script text into tokens, skipping comments and preprocessor lines (#include and the
-// like) just as the resource compiler's preprocessor would make them vanish.
+// The files that a script may include by a quoted name: the resource header that the program
+// carries beside its script. Null for any other name.
+const char *included_file(const std::string &name)
+{
+    return name == "resource.h" ? posix_resource_header : nullptr;
+}
+
+// The names that #define lines have given so far, each with the tokens it stands for.
+using definitions = std::map<std::string, std::vector<token>>;
+
+// Splits script text into tokens, skipping comments, as the resource compiler's preprocessor
+// would have them: #include "file" reads a file that the program carries, #define NAME VALUE
+// names a value that later tokens use, and the other preprocessor lines (#include <windows.h>,
+// whose style names the parser knows itself, #if and the like) vanish.
 class tokenizer {
 public:
-    explicit tokenizer(const char *text) : p_(text) {}
+    tokenizer(const char *text, definitions &names, int depth = 0) : p_(text), names_(names), depth_(depth) {}
 
-    std::vector<token> all()
+    // Every token up to the end, which is the last; false when an #include cannot be read.
+    bool all(std::vector<token> &tokens)
     {
-        std::vector<token> tokens;
+        out_ = &tokens;
         for (;;) {
             token t = next();
-            tokens.push_back(t);
-            if (t.kind == token_kind::end)
-                return tokens;
+            if (t.kind == token_kind::end) {
+                if (depth_ == 0)
+                    tokens.push_back(t);
+                return !failed_;
+            }
+            auto defined = t.kind == token_kind::name ? names_.find(t.text) : names_.end();
+            if (defined != names_.end())
+                tokens.insert(tokens.end(), defined->second.begin(), defined->second.end());
+            else
+                tokens.push_back(t);
         }
     }
 
 private:
     const char *p_;
+    definitions &names_;
+    int depth_;  // how many #include lines deep this text is
     bool at_line_start_ = true;
+    bool failed_ = false;
+    std::vector<token> *out_ = nullptr;  // where an included file's tokens go
+
+    // A preprocessor line, from the # to the end of the line.
+    void directive()
+    {
+        const char *end = p_;
+        while (*end && *end != '\n')
+            ++end;
+        std::string line(p_ + 1, end);
+        p_ = end;
+        const size_t cut = line.find("//");
+        if (cut != std::string::npos)
+            line.erase(cut);
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos)
+            return;
+        const size_t word_end = line.find_first_of(" \t\"<", at);
+        const std::string word = line.substr(at, word_end == std::string::npos ? std::string::npos : word_end - at);
+        at = word_end == std::string::npos ? line.size() : line.find_first_not_of(" \t", word_end);
+        const std::string rest = at == std::string::npos ? "" : line.substr(at);
+        if (word == "define")
+            define(rest);
+        else if (word == "include" && !rest.empty() && rest[0] == '"')
+            include(rest.substr(1, rest.find('"', 1) == std::string::npos ? std::string::npos : rest.find('"', 1) - 1));
+    }
+
+    // NAME VALUE: the value's tokens, with the names known now already put in. A name with
+    // parameters is a macro that no template needs; it is not learnt.
+    void define(const std::string &rest)
+    {
+        size_t end = 0;
+        while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_'))
+            ++end;
+        if (end == 0 || (end < rest.size() && rest[end] == '('))
+            return;
+        std::vector<token> value;
+        tokenizer(rest.c_str() + end, names_, depth_ + 1).all(value);
+        names_[rest.substr(0, end)] = value;
+    }
+
+    void include(const std::string &name)
+    {
+        const char *text = included_file(name);
+        if (!text || depth_ >= 8 || !tokenizer(text, names_, depth_ + 1).all(*out_))
+            failed_ = true;
+    }
 
     void skip_blanks_and_comments()
     {
@@ -61,8 +131,7 @@ private:
                 if (*p_)
                     p_ += 2;
             } else if (*p_ == '#' && at_line_start_) {
-                while (*p_ && *p_ != '\n')
-                    ++p_;
+                directive();
             } else {
                 return;
             }
@@ -170,57 +239,12 @@ private:
 
 const std::map<std::string, unsigned long> &style_names()
 {
-    static const std::map<std::string, unsigned long> names = {
-        // Window styles.
-        {"WS_OVERLAPPED", 0x00000000}, {"WS_TILED", 0x00000000}, {"WS_POPUP", 0x80000000},
-        {"WS_CHILD", 0x40000000}, {"WS_CHILDWINDOW", 0x40000000}, {"WS_MINIMIZE", 0x20000000},
-        {"WS_ICONIC", 0x20000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
-        {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000},
-        {"WS_MAXIMIZE", 0x01000000}, {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000},
-        {"WS_DLGFRAME", 0x00400000}, {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000},
-        {"WS_SYSMENU", 0x00080000}, {"WS_THICKFRAME", 0x00040000}, {"WS_SIZEBOX", 0x00040000},
-        {"WS_GROUP", 0x00020000}, {"WS_TABSTOP", 0x00010000}, {"WS_MINIMIZEBOX", 0x00020000},
-        {"WS_MAXIMIZEBOX", 0x00010000}, {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
-        {"WS_TILEDWINDOW", 0x00CF0000}, {"WS_POPUPWINDOW", 0x80880000},
-        // Dialog styles.
-        {"DS_ABSALIGN", 0x0001}, {"DS_SYSMODAL", 0x0002}, {"DS_3DLOOK", 0x0004},
-        {"DS_FIXEDSYS", 0x0008}, {"DS_NOFAILCREATE", 0x0010}, {"DS_LOCALEDIT", 0x0020},
-        {"DS_SETFONT", 0x0040}, {"DS_MODALFRAME", 0x0080}, {"DS_NOIDLEMSG", 0x0100},
-        {"DS_SETFOREGROUND", 0x0200}, {"DS_CONTROL", 0x0400}, {"DS_CENTER", 0x0800},
-        {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x0048},
-        // Static styles.
-        {"SS_LEFT", 0x0000}, {"SS_CENTER", 0x0001}, {"SS_RIGHT", 0x0002}, {"SS_ICON", 0x0003},
-        {"SS_BLACKRECT", 0x0004}, {"SS_GRAYRECT", 0x0005}, {"SS_WHITERECT", 0x0006},
-        {"SS_BLACKFRAME", 0x0007}, {"SS_GRAYFRAME", 0x0008}, {"SS_WHITEFRAME", 0x0009},
-        {"SS_USERITEM", 0x000A}, {"SS_SIMPLE", 0x000B}, {"SS_LEFTNOWORDWRAP", 0x000C},
-        {"SS_OWNERDRAW", 0x000D}, {"SS_BITMAP", 0x000E}, {"SS_ENHMETAFILE", 0x000F},
-        {"SS_ETCHEDHORZ", 0x0010}, {"SS_ETCHEDVERT", 0x0011}, {"SS_ETCHEDFRAME", 0x0012},
-        {"SS_TYPEMASK", 0x001F}, {"SS_NOPREFIX", 0x0080}, {"SS_NOTIFY", 0x0100},
-        {"SS_CENTERIMAGE", 0x0200}, {"SS_RIGHTJUST", 0x0400}, {"SS_REALSIZEIMAGE", 0x0800},
-        {"SS_SUNKEN", 0x1000}, {"SS_ENDELLIPSIS", 0x4000}, {"SS_PATHELLIPSIS", 0x8000},
-        {"SS_WORDELLIPSIS", 0xC000},
-        // Button styles.
-        {"BS_PUSHBUTTON", 0x0000}, {"BS_DEFPUSHBUTTON", 0x0001}, {"BS_CHECKBOX", 0x0002},
-        {"BS_AUTOCHECKBOX", 0x0003}, {"BS_RADIOBUTTON", 0x0004}, {"BS_3STATE", 0x0005},
-        {"BS_AUTO3STATE", 0x0006}, {"BS_GROUPBOX", 0x0007}, {"BS_USERBUTTON", 0x0008},
-        {"BS_AUTORADIOBUTTON", 0x0009}, {"BS_PUSHBOX", 0x000A}, {"BS_OWNERDRAW", 0x000B},
-        {"BS_TYPEMASK", 0x000F}, {"BS_LEFTTEXT", 0x0020}, {"BS_RIGHTBUTTON", 0x0020},
-        {"BS_TEXT", 0x0000}, {"BS_ICON", 0x0040}, {"BS_BITMAP", 0x0080}, {"BS_LEFT", 0x0100},
-        {"BS_RIGHT", 0x0200}, {"BS_CENTER", 0x0300}, {"BS_TOP", 0x0400}, {"BS_BOTTOM", 0x0800},
-        {"BS_VCENTER", 0x0C00}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000},
-        {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
-        // Edit styles.
-        {"ES_LEFT", 0x0000}, {"ES_CENTER", 0x0001}, {"ES_RIGHT", 0x0002},
-        {"ES_MULTILINE", 0x0004}, {"ES_UPPERCASE", 0x0008}, {"ES_LOWERCASE", 0x0010},
-        {"ES_PASSWORD", 0x0020}, {"ES_AUTOVSCROLL", 0x0040}, {"ES_AUTOHSCROLL", 0x0080},
-        {"ES_NOHIDESEL", 0x0100}, {"ES_OEMCONVERT", 0x0400}, {"ES_READONLY", 0x0800},
-        {"ES_WANTRETURN", 0x1000}, {"ES_NUMBER", 0x2000},
-    };
+#define POSIX_STYLE_ENTRY(name) {#name, name},
+    static const std::map<std::string, unsigned long> names = {POSIX_STYLE_NAMES(POSIX_STYLE_ENTRY)};
+#undef POSIX_STYLE_ENTRY
     return names;
 }
 
-const unsigned long ws_child = 0x40000000, ws_visible = 0x10000000, ws_caption = 0x00C00000;
-const unsigned long ds_setfont = 0x0040;
 
 bool same_word(const std::string &a, const char *b)
 {
@@ -260,11 +284,11 @@ public:
             } else if (same_word(t.text, "CAPTION")) {
                 if (!read_text(out.caption))
                     return false;
-                style |= ws_caption;
+                style |= WS_CAPTION;
             } else if (same_word(t.text, "FONT")) {
                 if (!read_int(out.point_size) || !comma() || !read_text(out.font))
                     return false;
-                style |= ds_setfont;
+                style |= DS_SETFONT;
             } else if (same_word(t.text, "EXSTYLE")) {
                 unsigned long ignored;
                 if (!read_style(ignored))
@@ -280,7 +304,7 @@ public:
             }
         }
         // Without STYLE the resource compiler gives a popup with a border and a system menu.
-        out.style = (has_style ? 0 : 0x80880000UL) | style;
+        out.style = (has_style ? 0 : WS_POPUPWINDOW) | style;
         for (;;) {
             const token &t = peek();
             if (t.kind == token_kind::close_brace || (t.kind == token_kind::name && same_word(t.text, "END"))) {
@@ -408,7 +432,7 @@ private:
         }
         ++at_;
         // A resource compiler makes every CONTROL a visible child unless its style says NOT.
-        if (!comma() || !read_style(control.style, ws_child | ws_visible) || !comma() ||
+        if (!comma() || !read_style(control.style, WS_CHILD | WS_VISIBLE) || !comma() ||
             !read_int(control.x) || !comma() || !read_int(control.y) || !comma() ||
             !read_int(control.cx) || !comma() || !read_int(control.cy))
             return false;
@@ -435,7 +459,10 @@ bool posix_parse_dialog(const char *script, int id, posix_dialog_template &out)
 {
     if (!script)
         return false;
-    const std::vector<token> tokens = tokenizer(script).all();
+    definitions names;
+    std::vector<token> tokens;
+    if (!tokenizer(script, names).all(tokens))
+        return false;
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         const token &number = tokens[i];
         const token &keyword = tokens[i + 1];

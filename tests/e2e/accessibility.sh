@@ -28,10 +28,7 @@ fi
 
 make_work_folder pux-a11y
 
-fail() {
-    echo "FAIL ($platform, accessibility): $*" >&2
-    exit 1
-}
+failure_context() { echo "$platform, accessibility"; }
 
 start_display
 prepare_launcher_environment

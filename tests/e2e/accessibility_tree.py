@@ -41,7 +41,7 @@ class Control:
 
 
 CONTROL_LINE = re.compile(
-    r'CONTROL\s+"((?:[^"]|"")*)"\s*,\s*(\d+)\s*,\s*("[^"]*"|0x[0-9A-Fa-f]+|\d+)\s*,\s*([^,]+?)\s*,'
+    r'CONTROL\s+"((?:[^"]|"")*)"\s*,\s*(\w+)\s*,\s*("[^"]*"|0x[0-9A-Fa-f]+|\d+)\s*,\s*([^,]+?)\s*,'
     r'\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*$')
 
 
@@ -60,13 +60,33 @@ def kind_of(class_text, styles):
     fail("unknown control class " + class_text)
 
 
+def read_names(path):
+    """The numbers that the resource header beside the script gives its names."""
+    names = {}
+    with open(os.path.join(os.path.dirname(path), "resource.h"), encoding="utf-8") as header:
+        for line in header:
+            match = re.match(r"#define\s+(\w+)\s+(\d+)\s*$", line)
+            if match:
+                names[match.group(1)] = int(match.group(2))
+    return names
+
+
+def number_of(word, names):
+    if word.isdigit():
+        return int(word)
+    if word not in names:
+        fail("the resource header does not name " + word)
+    return names[word]
+
+
 def read_template(path):
-    """The controls of dialog template 100, in template order."""
+    """The controls of the launcher's dialog template, in template order."""
     with open(path, encoding="utf-8") as script:
         text = script.read()
-    block = re.search(r"^100\s+DIALOG\b.*?^BEGIN\s*$(.*?)^END\s*$", text, re.M | re.S)
+    names = read_names(path)
+    block = re.search(r"^IDD_LAUNCHER\s+DIALOG\b.*?^BEGIN\s*$(.*?)^END\s*$", text, re.M | re.S)
     if not block:
-        fail("no dialog template 100 in " + path)
+        fail("no dialog template IDD_LAUNCHER in " + path)
     controls = []
     for line in block.group(1).splitlines():
         line = line.strip()
@@ -77,7 +97,7 @@ def read_template(path):
             fail("cannot read the template line: " + line)
         styles = {s.strip() for s in match.group(4).split("|")}
         box = tuple(int(match.group(i)) for i in range(5, 9))
-        controls.append(Control(match.group(1).replace('""', '"'), int(match.group(2)),
+        controls.append(Control(match.group(1).replace('""', '"'), number_of(match.group(2), names),
                                 kind_of(match.group(3), styles), styles, box))
     return controls
 

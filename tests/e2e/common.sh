@@ -1,8 +1,8 @@
 # Pieces shared by the end-to-end scripts, sourced by them: the tools they need, bounded waiting,
 # a private X display, the environment in which each build's launcher finds the stand-ins, and the
 # reading of what the stand-ins logged.
-# The sourcing script sets $platform and $tools (and $work, or calls make_work_folder), and
-# defines fail.
+# The sourcing script sets $platform and $tools, calls make_work_folder, and defines
+# failure_context (and, if it has more to show or to clean up, show_evidence and clean_up_more).
 
 # Ends the script as skipped (exit 77), with a line that the test command gathers into its list
 # of skipped checks: "SKIPPED: " and the reason.
@@ -32,14 +32,34 @@ stop_launcher_and_display() {
     fi
 }
 
-# Makes the script's scratch folder ($work, named after $1) and ends the launcher and the
-# display and removes the folder however the script ends.
+# Makes the script's scratch folder ($work, named after $1) and, however the script ends, ends
+# the launcher and the display, runs the script's own clean_up_more if it defines one, and
+# removes the folder.
 make_work_folder() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
     xvfb_pid=
     launcher_pid=
-    trap 'stop_launcher_and_display; rm -rf "$work"' EXIT
+    trap 'stop_launcher_and_display; if declare -F clean_up_more >/dev/null; then clean_up_more; fi; rm -rf "$work"' EXIT
     trap 'exit 1' INT TERM HUP
+}
+
+# Ends the test as failed: "FAIL (context): message", the context being what the script's
+# failure_context prints, then whatever its show_evidence shows.
+fail() {
+    echo "FAIL ($(failure_context)): $*" >&2
+    if declare -F show_evidence >/dev/null; then
+        show_evidence >&2
+    fi
+    exit 1
+}
+
+# Shows file $2 under the heading $1, the last $3 lines of it (all of it without $3), when it
+# exists and is not empty.
+show_file() {
+    if [ -n "$2" ] && [ -s "$2" ]; then
+        echo "--- $1"
+        if [ -n "${3:-}" ]; then tail -n "$3" "$2"; else cat "$2"; fi
+    fi
 }
 
 # Polls CONDITION (a shell command) every tenth of a second for at most SECONDS.
@@ -113,11 +133,17 @@ give_keys_to() {
     done
 }
 
-# The tab stops after the defaults: each radio group is entered at its checked member.
-tab_order=(112 113 101 120 124 128 114 138 134 106 107 115 108 117 133)
+# The tab stops after the defaults, by the names of resources/resource.h: each radio group is
+# entered at its checked member.
+tab_order=(IDC_ITALIC IDC_TEXTSTYLE IDC_HEADERS_DEFAULT IDC_ENCODING_LATIN1 IDC_TITLE_RAW
+    IDC_FIGURES_LINK IDC_SPLITTABLE IDC_SPLIT_HERE IDC_SELECT IDC_SWITCHES IDC_FILE IDC_DEFAULTS
+    IDC_RUN IDC_EQUATIONS_COMPRESS IDC_QUIT)
+resource_header="$(dirname "${BASH_SOURCE[0]}")/../../resources/resource.h"
 
+# The place of control $1 (a name of the resource header) in the tab order.
 position_of() {
     local i
+    grep -q "^#define $1 " "$resource_header" || fail "$1 names no control of $resource_header"
     for i in "${!tab_order[@]}"; do
         if [ "${tab_order[$i]}" = "$1" ]; then
             echo "$i"
@@ -168,7 +194,7 @@ focus_launcher_window() {
     window=$(find_window 180 '^PuX launcher$')
     [ -n "$window" ] || fail "the launcher's window did not appear"
     timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
-    focus=112
+    focus=IDC_ITALIC
 }
 
 # How many runs of the stand-ins the log ($log) holds so far.

@@ -21,7 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/common.sh"
 require_tools Xvfb xdotool xmodmap xterm gio dbus-run-session
-gio help launch >/dev/null 2>&1 || { echo "this gio has no launch command (GLib 2.72 or later); skipping" >&2; exit 77; }
+gio help launch >/dev/null 2>&1 || skip_check "this gio has no launch command (GLib 2.72 or later)"
 case $check in with-file | without-file | terminal) ;; *) echo "unknown check $check" >&2; exit 2 ;; esac
 
 if [ -z "${PUX_DESKTOP_BUS:-}" ]; then
@@ -30,16 +30,9 @@ fi
 
 make_work_folder pux-desktop
 xterm_pid=
-trap 'stop_launcher_and_display; [ -z "$xterm_pid" ] || kill "$xterm_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL ($platform, desktop entry, $check): $*" >&2
-    if [ -s "$log" ]; then
-        echo "--- stand-in log" >&2
-        cat "$log" >&2
-    fi
-    exit 1
-}
+clean_up_more() { [ -z "$xterm_pid" ] || kill "$xterm_pid" 2>/dev/null || true; }
+failure_context() { echo "$platform, desktop entry, $check"; }
+show_evidence() { show_file "stand-in log" "${log:-}"; }
 
 if [ -d "$installed" ]; then
     prefix="$work/Programs für alle"
@@ -91,10 +84,10 @@ launcher_pid=$(xdotool getwindowpid "$window") || fail "the launcher's window na
 xterm_pid=$(ps -o ppid= -p "$launcher_pid" | tr -d ' ')
 [ "$(ps -o comm= -p "$xterm_pid")" = xterm ] || fail "the launcher does not run in xterm but under $(ps -o args= -p "$xterm_pid")"
 if [ "$check" = without-file ]; then
-    tab_to 107
+    tab_to IDC_FILE
     xdotool type --delay 60 -- "$file"
 fi
-tab_to 108
+tab_to IDC_RUN
 keys Return
 wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "the stand-in did not run"
 keys Escape

@@ -31,21 +31,17 @@ arguments=("$route" "$action" "$script" "$platform" "$tools" "$@")
 source "$here/common.sh"
 require_tools Xvfb xdotool xprop xmodmap dbus-run-session dbus-send
 
-skip() {
-    echo "$*; skipping" >&2
-    exit 77
-}
 require_packages() {
     local package
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            skip "$package is not installed"
+            skip_check "$package is not installed"
     done
 }
 python=/usr/bin/python3
 [ -x "$python" ] || python=$(command -v python3) || true
 [ -x /usr/libexec/at-spi-bus-launcher ] && "$python" -c 'import pyatspi' 2>/dev/null ||
-    skip "at-spi2-core or python3-pyatspi is not installed"
+    skip_check "at-spi2-core or python3-pyatspi is not installed"
 case $route in
 gtk) require_packages qt6-gtk-platformtheme ;;
 portal | sandbox) require_packages qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk ;;
@@ -62,19 +58,13 @@ german/escape | gtk/proposed | own/proposed | gtk/pick | portal/pick | sandbox/p
 *) echo "unknown action $action for $route" >&2; exit 2 ;;
 esac
 
-fail() {
-    echo "FAIL ($platform, $route, $action): $*" >&2
-    if [ -n "${log:-}" ] && [ -s "$log" ]; then
-        echo "--- stand-in log" >&2
-        cat "$log" >&2
-    fi
+failure_context() { echo "$platform, $route, $action"; }
+show_evidence() {
+    local output
+    show_file "stand-in log" "${log:-}"
     for output in "$work"/launcher*.out; do
-        if [ -s "$output" ]; then
-            echo "--- $(basename "$output")" >&2
-            tail -n 40 "$output" >&2
-        fi
+        show_file "$(basename "$output")" "$output" 40
     done
-    exit 1
 }
 
 if [ -z "${PUX_CHOOSER_BUS:-}" ]; then
@@ -135,7 +125,7 @@ if [ -z "${PUX_CHOOSER_BUS:-}" ]; then
 </busconfig>
 EOF
     # What the bus started must be gone before the scratch folder is removed.
-    trap 'wait_for_services; stop_launcher_and_display; rm -rf "$work"' EXIT
+    clean_up_more() { wait_for_services; }
     services_gone() {
         local pid
         for pid in $(cat "$work/service-pids"); do
@@ -230,7 +220,7 @@ field_of() { controls_shown | awk -F'\t' -v id="$1" '$1 == id { print $3 }'; }
 # Opens the box with Select... and waits for it: sets $box to its window.
 open_box() {
     local title=$1
-    tab_to 134
+    tab_to IDC_SELECT
     keys space
     box=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
     [ -n "$box" ] || fail "no box \"$title\" appeared after Select..."
@@ -356,8 +346,8 @@ wait_until 20 '[ "$(field_of 107)" = "$chosen" ]' || fail "the file field shows 
 
 # Run, from the keyboard: the focus is still on Select...
 timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
-focus=134
-tab_to 108
+focus=IDC_SELECT
+tab_to IDC_RUN
 keys Return
 wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "the stand-in did not run"
 args=()

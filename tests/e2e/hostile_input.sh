@@ -21,33 +21,21 @@ launcher=("$@")
 source "$(dirname "$0")/common.sh"
 require_tools Xvfb xdotool
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pux-hostile.XXXXXX")
+make_work_folder pux-hostile
 docs="$work/docs"
 mkdir "$docs" "$work/logs" "$work/rows"
-xvfb_pid=
-launcher_pid=
 row=          # the label of the row under test
 row_count=0
-cleanup() {
-    stop_launcher_and_display
-    # Folders that a row made unreadable must be opened again before they can be removed.
-    chmod -R u+rwx "$work" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+# Folders that a row made unreadable must be opened again before they can be removed.
+clean_up_more() { chmod -R u+rwx "$work" 2>/dev/null || true; }
 
-fail() {
-    echo "FAIL ($platform, $group, row \"$row\"): $*" >&2
+failure_context() { echo "$platform, $group, row \"$row\""; }
+show_evidence() {
     if [ -n "${log:-}" ] && [ -s "$log" ]; then
-        echo "--- stand-in log" >&2
-        head -c 4000 "$log" >&2
+        echo "--- stand-in log"
+        head -c 4000 "$log"
     fi
-    if [ -n "${row_dir:-}" ] && [ -s "$row_dir/err" ]; then
-        echo "--- launcher's standard error" >&2
-        tail -n 40 "$row_dir/err" >&2
-    fi
-    exit 1
+    show_file "launcher's standard error" "${row_dir:+$row_dir/err}" 40
 }
 
 start_display
@@ -88,15 +76,15 @@ launch() {
 
 
 press_run() {
-    tab_to 108
+    tab_to IDC_RUN
     keys Return
 }
 
 # Checks both split boxes, so that Run also pipes the file through zozozuze.
 ask_for_split() {
-    tab_to 114
+    tab_to IDC_SPLITTABLE
     keys space
-    tab_to 138
+    tab_to IDC_SPLIT_HERE
     keys space
 }
 
@@ -269,7 +257,7 @@ tails_group() {
         row="tail of $length characters"
         launch /dev/null "$tail"
         expect_refusal
-        tab_to 107
+        tab_to IDC_FILE
         keys End
         xdotool key --delay 0 --repeat 990 BackSpace
         press_run
@@ -291,7 +279,7 @@ switches_group() {
         switches="-${pattern:0:length-1}"
         row="switches of $length characters"
         launch /dev/null x
-        tab_to 106
+        tab_to IDC_SWITCHES
         # From standard input: a text that begins with - would be taken for an option.
         printf %s "$switches" | xdotool type --delay 0 --file -
         if [ "$length" -le 248 ]; then

@@ -19,17 +19,10 @@ require_tools Xvfb xdotool
 
 make_work_folder pux-e2e
 
-fail() {
-    echo "FAIL ($platform, $check): $*" >&2
-    if [ -s "$work/stand-in.log" ]; then
-        echo "--- stand-in log" >&2
-        cat "$work/stand-in.log" >&2
-    fi
-    if [ -s "$work/launcher.out" ]; then
-        echo "--- launcher output" >&2
-        tail -n 40 "$work/launcher.out" >&2
-    fi
-    exit 1
+failure_context() { echo "$platform, $check"; }
+show_evidence() {
+    show_file "stand-in log" "$work/stand-in.log"
+    show_file "launcher output" "$work/launcher.out" 40
 }
 
 start_display
@@ -90,11 +83,11 @@ expect_working_folder() {
 
 case "$check" in
 file-and-options)
-    # Space checks 112 and 113; Enter on the focused "Run" presses it.
+    # Space checks IDC_ITALIC and IDC_TEXTSTYLE; Enter on the focused "Run" presses it.
     keys space
-    tab_to 113
+    tab_to IDC_TEXTSTYLE
     keys space
-    tab_to 108
+    tab_to IDC_RUN
     keys Return
     wait_for_runs 1
     keys Escape
@@ -109,11 +102,11 @@ end"
     ;;
 split)
     # Both split boxes checked: after the translator, the splitter reads the file itself.
-    tab_to 114
+    tab_to IDC_SPLITTABLE
     keys space
-    tab_to 138
+    tab_to IDC_SPLIT_HERE
     keys space
-    tab_to 108
+    tab_to IDC_RUN
     keys space
     wait_for_runs 2
     keys Escape

@@ -28,17 +28,10 @@ docs="$work/docs"
 mkdir "$docs" "$work/logs"
 row=
 
-fail() {
-    echo "FAIL ($platform, $way, \"$row\"): $*" >&2
-    if [ -n "${log:-}" ] && [ -s "$log" ]; then
-        echo "--- stand-in log" >&2
-        cat "$log" >&2
-    fi
-    if [ -n "${out:-}" ] && [ -s "$out" ]; then
-        echo "--- launcher output" >&2
-        tail -n 40 "$out" >&2
-    fi
-    exit 1
+failure_context() { echo "$platform, $way, \"$row\""; }
+show_evidence() {
+    show_file "stand-in log" "${log:-}"
+    show_file "launcher output" "${out:-}" 40
 }
 
 start_display
@@ -67,17 +60,17 @@ check_row() {
     fi
     launcher_pid=$!
     focus_launcher_window
-    tab_to 114
+    tab_to IDC_SPLITTABLE
     keys space
-    tab_to 138
+    tab_to IDC_SPLIT_HERE
     keys space
     if [ "$way" = typed ]; then
         typed=$name
         [ "$platform" != windows ] || typed=${name//\//\\}
-        tab_to 107
+        tab_to IDC_FILE
         xdotool type --delay 60 -- "$typed"
     fi
-    tab_to 108
+    tab_to IDC_RUN
     keys Return
     wait_until 120 '[ "$(runs_logged)" -ge 2 ]' || fail "expected 2 stand-in runs, saw $(runs_logged)"
     keys Escape

@@ -40,27 +40,19 @@ fi
 
 source "$here/common.sh"
 platform=linux tools=$build/tests/tools
-work=$(mktemp -d "${TMPDIR:-/tmp}/pux-wayland.XXXXXX")
-sway_pid= keyboard_pid= launcher_pid= xvfb_pid=
-cleanup() {
-    stop_launcher_and_display
+make_work_folder pux-wayland
+sway_pid= keyboard_pid=
+clean_up_more() {
     [ -z "$keyboard_pid" ] || { kill "$keyboard_pid" 2>/dev/null || true; wait "$keyboard_pid" 2>/dev/null || true; }
     [ -z "$sway_pid" ] || { kill "$sway_pid" 2>/dev/null || true; wait "$sway_pid" 2>/dev/null || true; }
-    rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
-fail() {
-    echo "FAIL (wayland, $check): $*" >&2
+failure_context() { echo "wayland, $check"; }
+show_evidence() {
     local file
     for file in stand-in.log launcher.out sway.log; do
-        if [ -s "$work/$file" ]; then
-            echo "--- $file" >&2
-            tail -n 30 "$work/$file" >&2
-        fi
+        show_file "$file" "$work/$file" 30
     done
-    exit 1
 }
 
 start_sway() {
@@ -171,7 +163,7 @@ keys)
     export STAND_IN_LOG="$log"
     start_launcher paper.tex
     wait_until 60 '[ "$(launcher_window | cut -d" " -f5)" = 1 ]' || fail "the launcher's window did not get the focus"
-    focus=112
+    focus=IDC_ITALIC
     wl_keys() { wtype -d 40 "$@"; }
     wl_tab_to() {
         local count
@@ -181,11 +173,11 @@ keys)
         [ "$count" -eq 0 ] || wl_keys "${args[@]}"
         focus=$1
     }
-    # Space checks 112 and 113; Enter on the focused "Run" presses it; Escape ends the dialog.
+    # Space checks IDC_ITALIC and IDC_TEXTSTYLE; Enter on the focused "Run" presses it; Escape ends the dialog.
     wl_keys -k space
-    wl_tab_to 113
+    wl_tab_to IDC_TEXTSTYLE
     wl_keys -k space
-    wl_tab_to 108
+    wl_tab_to IDC_RUN
     wl_keys -k Return
     wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "Enter on Run ran nothing"
     wl_keys -k Escape

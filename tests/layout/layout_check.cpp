@@ -269,12 +269,12 @@ int main(int argc, char **argv)
         posix_set_resource_script(script.c_str());
     }
     posix_dialog_template t;
-    if (!posix_parse_dialog(posix_resource_script_text(), 100, t)) {
+    if (!posix_parse_dialog(posix_resource_script_text(), IDD_LAUNCHER, t)) {
         std::fprintf(stderr, "layout-check: template 100 cannot be read\n");
         return 1;
     }
     // The launcher's own procedure fills the controls as the program shows them.
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(100), nullptr, PuxDlgProc, 0);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr, PuxDlgProc, 0);
     QWidget *window = posix_widget_of(dialog);
     if (!window) {
         std::fprintf(stderr, "layout-check: template 100 could not be created\n");

@@ -1,0 +1,23 @@
+// The Linux layer's one QApplication, made when the first dialog or box needs it.
+#include <QApplication>
+
+#include "posix/layer.h"
+
+bool posix_ensure_application()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        posix_install_accessibility();
+        return true;
+    }
+    if (QCoreApplication::instance())
+        return false;
+    // Qt is handed the program's name only, so that it takes none of the user's arguments.
+    static char name[] = "pux-gui";
+    static char *argv[] = {name, nullptr};
+    static int argc = 1;
+    auto *application = new QApplication(argc, argv);
+    application->setQuitOnLastWindowClosed(false);
+    posix_load_qt_translations();
+    posix_install_accessibility();
+    return true;
+}

@@ -1,0 +1,6 @@
+# Checks that every C++ source of src/, tests/, tools/, bench/ and fuzz/ follows .clang-format:
+# clang-format must find nothing to change. Usage: formatted.sh SOURCE_DIR
+set -eu
+cd "$1"
+command -v clang-format >/dev/null || { echo "clang-format is not installed; skipping" >&2; exit 77; }
+find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
