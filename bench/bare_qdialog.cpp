@@ -11,15 +11,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
+namespace
+{
 
-enum kind { label, framed_label, sunken_label, check_box, radio_button, push_button, line_edit };
+enum kind { label,
+            framed_label,
+            sunken_label,
+            check_box,
+            radio_button,
+            push_button,
+            line_edit };
 
 struct control {
     kind what;
     const char *text;
     int x, y, cx, cy;  // dialog units, as in the launcher's template
-    bool new_group;    // radio buttons: a new exclusive group starts here
+    bool new_group;  // radio buttons: a new exclusive group starts here
 };
 
 // The launcher's dialog, control for control, in its creation order.

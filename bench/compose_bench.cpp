@@ -16,7 +16,8 @@
 #include "posix/files.h"
 #include "pux-gui.h"
 
-namespace {
+namespace
+{
 
 HWND dialog;
 

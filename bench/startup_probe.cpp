@@ -27,7 +27,8 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace
+{
 
 double now_ms()
 {
@@ -48,7 +49,10 @@ void on_child_exit(int)
 
 // Windows vanish under the probe's feet (a program's helper windows come and go): the X errors
 // that follow are expected and harmless.
-int ignore_x_error(Display *, XErrorEvent *) { return 0; }
+int ignore_x_error(Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 bool has_caption(Display *display, Window window, const std::string &caption)
 {
@@ -198,7 +202,8 @@ int main(int argc, char **argv)
         kill(child, SIGKILL);
         wait4(child, &status, 0, &usage);
         std::fprintf(stderr, "startup_probe: %s: %s\n", argv[first_arg],
-                     !target ? "no window captioned as expected" : first_drawn < 0 ? "nothing drawn" : "did not exit after Escape");
+                     !target ? "no window captioned as expected" : first_drawn < 0 ? "nothing drawn"
+                                                                                   : "did not exit after Escape");
         return 1;
     }
     if (escape_sent < 0) {

@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-#define CHECK(condition)                                                                         \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            fprintf(stderr, "composer: %s failed; command \"%.300s\"\n", #condition,            \
-                    pux_command);                                                                \
-            abort();                                                                             \
-        }                                                                                        \
+#define CHECK(condition) \
+    do { \
+        if (!(condition)) { \
+            fprintf(stderr, "composer: %s failed; command \"%.300s\"\n", #condition, \
+                    pux_command); \
+            abort(); \
+        } \
     } while (0)
 
 static std::string field_text(int id)

@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-#define CHECK(condition)                                                                         \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            fprintf(stderr, "namefix: %s failed for \"%s\"\n", #condition, input);               \
-            abort();                                                                             \
-        }                                                                                        \
+#define CHECK(condition) \
+    do { \
+        if (!(condition)) { \
+            fprintf(stderr, "namefix: %s failed for \"%s\"\n", #condition, input); \
+            abort(); \
+        } \
     } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

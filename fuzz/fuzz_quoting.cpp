@@ -14,12 +14,12 @@
 
 static const char *current_name;
 
-#define CHECK(condition)                                                                         \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            fprintf(stderr, "quoting: %s failed for \"%s\"\n", #condition, current_name);        \
-            abort();                                                                             \
-        }                                                                                        \
+#define CHECK(condition) \
+    do { \
+        if (!(condition)) { \
+            fprintf(stderr, "quoting: %s failed for \"%s\"\n", #condition, current_name); \
+            abort(); \
+        } \
     } while (0)
 
 static bool is_alnum(unsigned char c)

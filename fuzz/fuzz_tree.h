@@ -11,7 +11,8 @@
 #include <fstream>
 #include <string>
 
-namespace fuzz_tree {
+namespace fuzz_tree
+{
 
 inline std::string &root()
 {

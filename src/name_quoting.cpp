@@ -50,15 +50,15 @@ int pux_quotename(const char *name, char *out, int size, int interpreter)
         return PUX_QUOTE_UNSAFE;
 
 // Appends text to out, giving up (with out cut back to nothing) when it would not fit.
-#define PUT(text)                                                                                \
-    do {                                                                                         \
-        int n_ = (int)strlen(text);                                                              \
-        if (len + n_ >= size) {                                                                  \
-            out[0] = 0;                                                                          \
-            return 0;                                                                            \
-        }                                                                                        \
-        memcpy(out + len, text, n_ + 1);                                                         \
-        len += n_;                                                                               \
+#define PUT(text) \
+    do { \
+        int n_ = (int)strlen(text); \
+        if (len + n_ >= size) { \
+            out[0] = 0; \
+            return 0; \
+        } \
+        memcpy(out + len, text, n_ + 1); \
+        len += n_; \
     } while (0)
 
     if (needs_quotes)

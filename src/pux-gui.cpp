@@ -12,9 +12,40 @@
 // The switch text that each option control adds when it is checked, by row (control ID -
 // PUX_FIRST_ROW). Every text brings its own leading blank.
 const char *const pux_switch[34] = {
-    "",     " -w1", " -w2", " -w3", "", "", "", "", "",     "",     "",     " -i",
-    " -t",  " -s",  "",     "",     "", " -y2", " -y3", "", " -u1", " -u2", "", "",
-    " -n1", " -n2", "",     "",     " -e1", " -e2", " -e3", "", "", "",
+    "",
+    " -w1",
+    " -w2",
+    " -w3",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    " -i",
+    " -t",
+    " -s",
+    "",
+    "",
+    "",
+    " -y2",
+    " -y3",
+    "",
+    " -u1",
+    " -u2",
+    "",
+    "",
+    " -n1",
+    " -n2",
+    "",
+    "",
+    " -e1",
+    " -e2",
+    " -e3",
+    "",
+    "",
+    "",
 };
 
 const char *const pux_base = "pux ";
@@ -313,7 +344,7 @@ int pux_runpux(HWND dlg)
     // not fit was not read whole, and a cut name must never be resolved or run.
     if (pux_fault == PUX_FAULT_SWITCHES_TOO_LONG || too_long) {
         error_box(dlg, pux_fault_message(pux_fault == PUX_FAULT_SWITCHES_TOO_LONG ? pux_fault
-                                                                                   : PUX_FAULT_FILE_FIELD_TOO_LONG));
+                                                                                  : PUX_FAULT_FILE_FIELD_TOO_LONG));
         return 0;
     }
     fixed = pux_namefix(name);

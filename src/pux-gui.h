@@ -11,11 +11,11 @@
 // What made the last composition unfit to run; the runner refuses the command and says why.
 enum pux_faults {
     PUX_FAULT_NONE = 0,
-    PUX_FAULT_SWITCHES_TOO_LONG,   // the switches field holds more than 255 characters
-    PUX_FAULT_FILE_FIELD_TOO_LONG, // the file field holds more than 255 characters
-    PUX_FAULT_PATH_TOO_LONG,       // the resolved path would not fit 255 characters
-    PUX_FAULT_NAME_UNSAFE,         // the interpreter has no safe form for the file name
-    PUX_FAULT_COMMAND_TOO_LONG     // the pieces add up to more than 255 characters
+    PUX_FAULT_SWITCHES_TOO_LONG,  // the switches field holds more than 255 characters
+    PUX_FAULT_FILE_FIELD_TOO_LONG,  // the file field holds more than 255 characters
+    PUX_FAULT_PATH_TOO_LONG,  // the resolved path would not fit 255 characters
+    PUX_FAULT_NAME_UNSAFE,  // the interpreter has no safe form for the file name
+    PUX_FAULT_COMMAND_TOO_LONG  // the pieces add up to more than 255 characters
 };
 
 // pux_namefix's result for a name whose resolved form would not fit its buffer.

@@ -21,7 +21,8 @@
 #include "posix/resource_script.h"
 #include "support.h"
 
-namespace {
+namespace
+{
 
 std::vector<int> clicked_ids;
 
@@ -32,7 +33,8 @@ INT_PTR CALLBACK ClickRecordingDlgProc(HWND, UINT message, WPARAM wparam, LPARAM
     return message == WM_INITDIALOG || message == WM_COMMAND;
 }
 
-class AccessibleDialog : public testing::Test {
+class AccessibleDialog : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -75,7 +77,7 @@ TEST_F(AccessibleDialog, ChildrenFollowTheTemplateWithTheirOwnRoles)
         const unsigned long button_type = c.style & 0xf;
         const QAccessible::Role expected = c.class_ordinal == 0x81 ? QAccessible::EditableText
                                            : c.class_ordinal == 0x80
-                                               ? (button_type == 9 ? QAccessible::RadioButton
+                                               ? (button_type == 9   ? QAccessible::RadioButton
                                                   : button_type == 3 ? QAccessible::CheckBox
                                                                      : QAccessible::Button)
                                                : QAccessible::StaticText;
@@ -180,7 +182,10 @@ TEST_F(AccessibleDialog, FieldsAreNamedByTheirLabelsAndFollowThem)
 TEST_F(AccessibleDialog, LabelsAreReadableText)
 {
     const std::pair<int, const char *> cases[] = {
-        {IDC_STATUS, "Running ... "}, {IDC_STATUS, "Translation Completed"}, {IDC_COMMAND, "pux  paper.tex"}, {IDC_STATUS, ""},
+        {IDC_STATUS, "Running ... "},
+        {IDC_STATUS, "Translation Completed"},
+        {IDC_COMMAND, "pux  paper.tex"},
+        {IDC_STATUS, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.second);

@@ -5,7 +5,8 @@
 
 #include "command_tail.h"
 
-namespace {
+namespace
+{
 
 struct tail_case {
     const char *what;

@@ -14,7 +14,8 @@
 #include "posix/files.h"
 #endif
 
-namespace {
+namespace
+{
 
 using launcher::click;
 using launcher::text;
@@ -36,8 +37,7 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
         {"defaults: the base text alone, ending in its blank", {}, "", "", "pux "},
         {"one switch follows two blanks, no trailing blank", {IDC_HEADERS_XHTML}, "", "", "pux  -w3"},
         {"switches stand in ID order, not screen order", {IDC_ENCODING_UNICODE, IDC_ITALIC, IDC_HEADERS_XHTML}, "", "", "pux  -w3 -i -u2"},
-        {"every group and box", {IDC_EQUATIONS_BOTH, IDC_FIGURES_ICON, IDC_TITLE_EQUATIONS, IDC_ENCODING_UNICODE, IDC_SPLITTABLE, IDC_TEXTSTYLE, IDC_ITALIC, IDC_HEADERS_XHTML}, "", "",
-         "pux  -w3 -i -t -s -y3 -u2 -n2 -e3"},
+        {"every group and box", {IDC_EQUATIONS_BOTH, IDC_FIGURES_ICON, IDC_TITLE_EQUATIONS, IDC_ENCODING_UNICODE, IDC_SPLITTABLE, IDC_TEXTSTYLE, IDC_ITALIC, IDC_HEADERS_XHTML}, "", "", "pux  -w3 -i -t -s -y3 -u2 -n2 -e3"},
         {"the last click in a group wins", {IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY}, "", "", "pux  -w2"},
         {"a default member adds nothing", {IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT}, "", "", "pux "},
         {"split it here alone changes nothing", {IDC_SPLIT_HERE}, "", "", "pux "},
@@ -46,8 +46,7 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
         {"blanks of the switches field are kept", {IDC_HEADERS_XHTML}, "  -a  b  ", "paper.tex", "pux  -w3   -a  b   paper.tex"},
         {"a plain name is taken unlooked-at", {}, "", "missing.tex", "pux  missing.tex"},
         {"an unresolvable name is left out silently", {IDC_TEXTSTYLE}, "", "My Docs/none.tex", "pux  -t"},
-        {"a leading hyphen cannot pass for a switch", {}, "", "-w3.tex",
-         PUX_INTERPRETER == PUX_CMD ? "pux  .\\-w3.tex" : "pux  ./-w3.tex"},
+        {"a leading hyphen cannot pass for a switch", {}, "", "-w3.tex", PUX_INTERPRETER == PUX_CMD ? "pux  .\\-w3.tex" : "pux  ./-w3.tex"},
     };
     for (const composition &c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +184,8 @@ TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 
 }  // namespace
 
-namespace {
+namespace
+{
 
 using launcher::click;
 using launcher::text;

@@ -13,7 +13,8 @@
 #include "platform.h"
 #include "support.h"
 
-namespace {
+namespace
+{
 
 // One WM_COMMAND as the procedure got it: control ID and notification code.
 typedef std::pair<int, int> command;
@@ -51,7 +52,8 @@ const std::vector<int> template_tab_order = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_HEAD
 const std::vector<int> tab_order_after_defaults = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_HEADERS_DEFAULT, IDC_ENCODING_LATIN1, IDC_TITLE_RAW, IDC_FIGURES_LINK, IDC_SPLITTABLE, IDC_SPLIT_HERE,
                                                    IDC_SELECT, IDC_SWITCHES, IDC_FILE, IDC_DEFAULTS, IDC_RUN, IDC_EQUATIONS_COMPRESS, IDC_QUIT};
 
-class DialogManager : public testing::Test {
+class DialogManager : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -229,12 +231,22 @@ TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
         int to;
     };
     const arrow_case cases[] = {
-        {IDC_HEADERS_DEFAULT, VK_RIGHT, IDC_HEADERS_NO_TITLE}, {IDC_HEADERS_NO_TITLE, VK_DOWN, IDC_HEADERS_TITLE_HEAD_BODY}, {IDC_HEADERS_TITLE_HEAD_BODY, VK_LEFT, IDC_HEADERS_NO_TITLE}, {IDC_HEADERS_NO_TITLE, VK_UP, IDC_HEADERS_DEFAULT},
+        {IDC_HEADERS_DEFAULT, VK_RIGHT, IDC_HEADERS_NO_TITLE},
+        {IDC_HEADERS_NO_TITLE, VK_DOWN, IDC_HEADERS_TITLE_HEAD_BODY},
+        {IDC_HEADERS_TITLE_HEAD_BODY, VK_LEFT, IDC_HEADERS_NO_TITLE},
+        {IDC_HEADERS_NO_TITLE, VK_UP, IDC_HEADERS_DEFAULT},
         // The arrows wrap round within the group.
-        {IDC_HEADERS_DEFAULT, VK_UP, IDC_HEADERS_XHTML}, {IDC_HEADERS_XHTML, VK_RIGHT, IDC_HEADERS_DEFAULT}, {IDC_TITLE_RAW, VK_UP, IDC_TITLE_EQUATIONS}, {IDC_TITLE_EQUATIONS, VK_DOWN, IDC_TITLE_RAW},
-        {IDC_ENCODING_LATIN1, VK_RIGHT, IDC_ENCODING_PRIVATE}, {IDC_FIGURES_LINK, VK_LEFT, IDC_FIGURES_ICON}, {IDC_FIGURES_ICON, VK_LEFT, IDC_FIGURES_CONVERT_INLINE},
+        {IDC_HEADERS_DEFAULT, VK_UP, IDC_HEADERS_XHTML},
+        {IDC_HEADERS_XHTML, VK_RIGHT, IDC_HEADERS_DEFAULT},
+        {IDC_TITLE_RAW, VK_UP, IDC_TITLE_EQUATIONS},
+        {IDC_TITLE_EQUATIONS, VK_DOWN, IDC_TITLE_RAW},
+        {IDC_ENCODING_LATIN1, VK_RIGHT, IDC_ENCODING_PRIVATE},
+        {IDC_FIGURES_LINK, VK_LEFT, IDC_FIGURES_ICON},
+        {IDC_FIGURES_ICON, VK_LEFT, IDC_FIGURES_CONVERT_INLINE},
         // The equation style buttons stand between "Run" and "Quit" in their group.
-        {IDC_EQUATIONS_COMPRESS, VK_RIGHT, IDC_EQUATIONS_OVERACCENTS}, {IDC_EQUATIONS_OVERACCENTS, VK_RIGHT, IDC_EQUATIONS_BOTH}, {IDC_EQUATIONS_BOTH, VK_LEFT, IDC_EQUATIONS_OVERACCENTS},
+        {IDC_EQUATIONS_COMPRESS, VK_RIGHT, IDC_EQUATIONS_OVERACCENTS},
+        {IDC_EQUATIONS_OVERACCENTS, VK_RIGHT, IDC_EQUATIONS_BOTH},
+        {IDC_EQUATIONS_BOTH, VK_LEFT, IDC_EQUATIONS_OVERACCENTS},
     };
     for (const arrow_case &c : cases) {
         SCOPED_TRACE("arrow from " + std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -277,9 +289,7 @@ TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
         int sent;
     };
     const enter_case cases[] = {
-        {IDC_ITALIC, 0, IDC_ITALIC, IDOK}, {IDC_FILE, 0, IDC_FILE, IDOK}, {IDC_SWITCHES, 0, IDC_SWITCHES, IDOK}, {IDC_ENCODING_LATIN1, 0, IDC_ENCODING_LATIN1, IDOK},
-        {IDC_SPLIT_HERE, 1, IDC_SELECT, IDC_SELECT},  {IDC_FILE, 1, IDC_DEFAULTS, IDC_DEFAULTS},  {IDC_FILE, 2, IDC_RUN, IDC_RUN},  {IDC_EQUATIONS_COMPRESS, 1, IDC_QUIT, IDC_QUIT},
-        {IDC_SELECT, 1, IDC_SWITCHES, IDOK},  // a push button that lost the focus is no longer the one sent
+        {IDC_ITALIC, 0, IDC_ITALIC, IDOK}, {IDC_FILE, 0, IDC_FILE, IDOK}, {IDC_SWITCHES, 0, IDC_SWITCHES, IDOK}, {IDC_ENCODING_LATIN1, 0, IDC_ENCODING_LATIN1, IDOK}, {IDC_SPLIT_HERE, 1, IDC_SELECT, IDC_SELECT}, {IDC_FILE, 1, IDC_DEFAULTS, IDC_DEFAULTS}, {IDC_FILE, 2, IDC_RUN, IDC_RUN}, {IDC_EQUATIONS_COMPRESS, 1, IDC_QUIT, IDC_QUIT}, {IDC_SELECT, 1, IDC_SWITCHES, IDOK},  // a push button that lost the focus is no longer the one sent
     };
     for (const enter_case &c : cases) {
         SCOPED_TRACE("Enter on " + std::to_string(c.focused));

@@ -15,7 +15,8 @@
 #include "posix/resource_script.h"
 #endif
 
-namespace {
+namespace
+{
 
 using launcher::checked;
 using launcher::click;

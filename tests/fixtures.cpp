@@ -18,7 +18,8 @@
 
 namespace fs = std::filesystem;
 
-namespace fixtures {
+namespace fixtures
+{
 
 std::string native(std::string relative)
 {
@@ -57,11 +58,12 @@ temp_tree::temp_tree()
         char name[64];
         snprintf(name, sizeof name, "pux-test-%d-%d", (int)
 #ifdef _WIN32
-                 GetCurrentProcessId()
+                                                          GetCurrentProcessId()
 #else
-                 getpid()
+                                                          getpid()
 #endif
-                 , ++counter);
+                                                              ,
+                 ++counter);
         fs::path candidate = base / name;
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
@@ -163,7 +165,8 @@ bool exists(const std::string &path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
-stand_ins::stand_ins(const temp_tree &tree) : log_(tree.root() + separator + "stand-in.log")
+stand_ins::stand_ins(const temp_tree &tree)
+    : log_(tree.root() + separator + "stand-in.log")
 {
     const char *path = getenv("PATH");
     previous_path_ = path ? path : "";

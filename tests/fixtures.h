@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace fixtures {
+namespace fixtures
+{
 
 #ifdef _WIN32
 const char separator = '\\';
@@ -16,7 +17,8 @@ const char separator = '/';
 
 // A fresh temporary folder, made the current directory for the fixture's life, and removed
 // with everything in it afterwards.
-class temp_tree {
+class temp_tree
+{
 public:
     temp_tree();
     ~temp_tree();
@@ -50,14 +52,15 @@ struct stand_in_run {
     std::vector<std::string> args;
     bool has_input = false;
     std::string input;
-    bool opened = false;     // it could open the file of its last argument by that argument
+    bool opened = false;  // it could open the file of its last argument by that argument
     std::string opened_content;
     std::vector<std::string> notes;  // what the stand-in noted after its record
 };
 
 // Puts the stand-ins first on PATH and points their log at a file in the given tree; the
 // previous PATH comes back when the object goes.
-class stand_ins {
+class stand_ins
+{
 public:
     explicit stand_ins(const temp_tree &tree);
     ~stand_ins();

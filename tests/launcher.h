@@ -10,7 +10,8 @@
 #include "pux-gui.h"
 #include "support.h"
 
-namespace launcher {
+namespace launcher
+{
 
 // Opens the launcher dialog as the program does, with `file` as the command-line tail.
 inline HWND open(const char *file = "")
@@ -51,9 +52,11 @@ inline bool checked(HWND dlg, int id)
 }
 
 // The dialog, closed when the test ends however it ends.
-class dialog {
+class dialog
+{
 public:
-    explicit dialog(const char *file = "") : hwnd_(open(file)) {}
+    explicit dialog(const char *file = "")
+        : hwnd_(open(file)) {}
     ~dialog()
     {
         if (hwnd_)

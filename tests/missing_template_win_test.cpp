@@ -9,7 +9,8 @@
 
 #include "fixtures.h"
 
-namespace {
+namespace
+{
 
 struct box_search {
     DWORD process;
@@ -35,7 +36,7 @@ BOOL CALLBACK find_error_box(HWND window, LPARAM context)
 }
 
 struct box_texts {
-    std::string labels;   // the static texts, one a line
+    std::string labels;  // the static texts, one a line
     int push_buttons = 0;
 };
 

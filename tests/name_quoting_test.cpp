@@ -7,7 +7,8 @@
 
 #include "name_quoting.h"
 
-namespace {
+namespace
+{
 
 const char *const unsafe = "(refused)";
 

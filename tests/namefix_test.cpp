@@ -14,7 +14,8 @@
 #include "posix/files.h"
 #endif
 
-namespace {
+namespace
+{
 
 using fixtures::temp_tree;
 

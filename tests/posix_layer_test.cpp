@@ -22,7 +22,8 @@
 
 extern const char posix_resource_script[];
 
-namespace {
+namespace
+{
 
 const unsigned long ws_child_visible = 0x50000000;
 
@@ -45,7 +46,8 @@ std::string script_with(const std::string &from, const std::string &to)
     return script;
 }
 
-class BrokenScript : public testing::Test {
+class BrokenScript : public testing::Test
+{
 protected:
     void TearDown() override { posix_set_resource_script(nullptr); }
 };
@@ -193,22 +195,28 @@ TEST(ResourceScript, NamesComeFromDefinitionsAndTheCarriedHeader)
         const char *what;
         const char *script;
         int dialog;  // the template asked for
-        int id;      // of its one control; 0: the template is unreadable
+        int id;  // of its one control; 0: the template is unreadable
     };
     const named_case cases[] = {
         {"a name of the real header", "#include \"resource.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                      "CONTROL \"\", IDC_RUN, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, IDC_RUN},
+                                      "CONTROL \"\", IDC_RUN, 0x80, 0, 1, 1, 1, 1\nEND\n",
+         7, IDC_RUN},
         {"the dialog named by the real header", "#include \"resource.h\"\n#define SEVEN 7\n"
                                                 "IDD_LAUNCHER DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                                "CONTROL \"\", SEVEN, 0x80, 0, 1, 1, 1, 1\nEND\n", IDD_LAUNCHER, 7},
+                                                "CONTROL \"\", SEVEN, 0x80, 0, 1, 1, 1, 1\nEND\n",
+         IDD_LAUNCHER, 7},
         {"a name for a name", "#define A 12 // twelve\n#define B A\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                              "CONTROL \"\", B, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, 12},
+                              "CONTROL \"\", B, 0x80, 0, 1, 1, 1, 1\nEND\n",
+         7, 12},
         {"a name used before its definition", "7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                              "CONTROL \"\", LATE, 0x80, 0, 1, 1, 1, 1\nEND\n#define LATE 3\n", 7, 0},
+                                              "CONTROL \"\", LATE, 0x80, 0, 1, 1, 1, 1\nEND\n#define LATE 3\n",
+         7, 0},
         {"a macro with parameters is not a name", "#define F(x) 5\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                                  "CONTROL \"\", F, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, 0},
+                                                  "CONTROL \"\", F, 0x80, 0, 1, 1, 1, 1\nEND\n",
+         7, 0},
         {"a header that the program does not carry", "#include \"other.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                                     "CONTROL \"\", 4, 0x80, 0, 1, 1, 1, 1\nEND\n", 7, 0},
+                                                     "CONTROL \"\", 4, 0x80, 0, 1, 1, 1, 1\nEND\n",
+         7, 0},
     };
     for (const named_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +235,8 @@ INT_PTR CALLBACK QuietDlgProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG || message == WM_COMMAND;
 }
 
-class LayerDialog : public testing::Test {
+class LayerDialog : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -251,7 +260,12 @@ TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
         const char *kept;
     };
     const cut_case cases[] = {
-        {1, ""}, {2, "a"}, {3, "a"}, {4, "a\xc3\xa4"}, {5, "a\xc3\xa4"}, {6, "a\xc3\xa4"},
+        {1, ""},
+        {2, "a"},
+        {3, "a"},
+        {4, "a\xc3\xa4"},
+        {5, "a\xc3\xa4"},
+        {6, "a\xc3\xa4"},
         {7, "a\xc3\xa4\xe2\x82\xac"},
     };
     for (const cut_case &c : cases) {
@@ -298,7 +312,11 @@ TEST_F(LayerDialog, ArrowsAlsoStopOnLabelsAndButtonsOfTheGroup)
         int from, key, to;
     };
     const arrow_case cases[] = {
-        {IDC_EQUATIONS_BOTH, VK_DOWN, IDC_QUIT}, {IDC_QUIT, VK_DOWN, IDC_STATUS}, {IDC_EQUATIONS_COMPRESS, VK_UP, IDC_RUN}, {IDC_SPLIT_HERE, VK_DOWN, IDC_PAGES_LABEL}, {IDC_FILE_LABEL, VK_DOWN, IDC_SELECT},
+        {IDC_EQUATIONS_BOTH, VK_DOWN, IDC_QUIT},
+        {IDC_QUIT, VK_DOWN, IDC_STATUS},
+        {IDC_EQUATIONS_COMPRESS, VK_UP, IDC_RUN},
+        {IDC_SPLIT_HERE, VK_DOWN, IDC_PAGES_LABEL},
+        {IDC_FILE_LABEL, VK_DOWN, IDC_SELECT},
     };
     for (const arrow_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -327,8 +345,10 @@ TEST(DialogLifetime, AProcedureMayDestroyItsDialogFromAnyNotification)
         int focus, key;  // key 0: BM_CLICK on the focus control instead
     };
     const destroy_case cases[] = {
-        {"Escape", IDC_FILE, VK_ESCAPE}, {"Enter on a push button", IDC_RUN, VK_RETURN},
-        {"arrow onto a radio button", IDC_HEADERS_DEFAULT, VK_RIGHT}, {"Space on a check box", IDC_ITALIC, VK_SPACE},
+        {"Escape", IDC_FILE, VK_ESCAPE},
+        {"Enter on a push button", IDC_RUN, VK_RETURN},
+        {"arrow onto a radio button", IDC_HEADERS_DEFAULT, VK_RIGHT},
+        {"Space on a check box", IDC_ITALIC, VK_SPACE},
         {"BM_CLICK", IDC_TEXTSTYLE, 0},
     };
     const int windows_before = QApplication::topLevelWidgets().size();
@@ -399,7 +419,7 @@ struct open_box_view {
     QString selected_filter;
     QString title;
     bool native_forbidden = true;  // the layer asked for Qt's own box whatever the theme offers
-    bool own_box = false;          // the box is Qt's own, drawn by its widgets
+    bool own_box = false;  // the box is Qt's own, drawn by its widgets
 } open_view;
 
 BOOL open_file(char *buffer, DWORD size)

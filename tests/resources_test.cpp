@@ -21,7 +21,8 @@
 extern const char posix_resource_script[];
 #endif
 
-namespace {
+namespace
+{
 
 // The styles of the table's kinds of control, by their Win32 names.
 constexpr unsigned long child_visible = WS_CHILD | WS_VISIBLE;
@@ -147,14 +148,26 @@ unsigned long dword_at(const std::vector<unsigned char> &bytes, size_t at)
 #ifdef _WIN32
 
 // A reader of the classic binary template that the dialog manager gets from the module.
-class template_reader {
+class template_reader
+{
 public:
-    explicit template_reader(const std::vector<unsigned char> &bytes) : bytes(bytes) {}
+    explicit template_reader(const std::vector<unsigned char> &bytes)
+        : bytes(bytes) {}
 
     bool past_end() const { return at > bytes.size(); }
-    unsigned word() { unsigned w = word_at(bytes, at); at += 2; return w; }
+    unsigned word()
+    {
+        unsigned w = word_at(bytes, at);
+        at += 2;
+        return w;
+    }
     int short_value() { return static_cast<int16_t>(word()); }
-    unsigned long dword() { unsigned long d = dword_at(bytes, at); at += 4; return d; }
+    unsigned long dword()
+    {
+        unsigned long d = dword_at(bytes, at);
+        at += 4;
+        return d;
+    }
     void align_to_dword() { at = (at + 3) & ~static_cast<size_t>(3); }
 
     std::string text()

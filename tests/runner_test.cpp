@@ -20,7 +20,8 @@
 #include "posix/files.h"
 #endif
 
-namespace {
+namespace
+{
 
 using fixtures::stand_in_run;
 using launcher::click;
@@ -28,7 +29,8 @@ using launcher::text;
 using launcher::type;
 
 // A tree with the stand-ins on PATH and the launcher's dialog open on it.
-class Runner : public ::testing::Test {
+class Runner : public ::testing::Test
+{
 protected:
     fixtures::temp_tree tree;
     fixtures::stand_ins tools{tree};
@@ -193,14 +195,36 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
 TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
 {
     std::vector<std::string> names = {
-        "a b.tex", "a&b.tex", "x;y.tex", "a(b).tex", "a^b.tex", "a,b.tex", "a=b.tex", "a'b.tex",
-        "a`b.tex", "$(x).tex", "%PATH%.tex", "!x!.tex", "-w3.tex", "$(touch canary).tex",
-        "a`touch canary`.tex", "a;touch canary;.tex", "a&copy nul canary&.tex", "a & b (1).tex",
+        "a b.tex",
+        "a&b.tex",
+        "x;y.tex",
+        "a(b).tex",
+        "a^b.tex",
+        "a,b.tex",
+        "a=b.tex",
+        "a'b.tex",
+        "a`b.tex",
+        "$(x).tex",
+        "%PATH%.tex",
+        "!x!.tex",
+        "-w3.tex",
+        "$(touch canary).tex",
+        "a`touch canary`.tex",
+        "a;touch canary;.tex",
+        "a&copy nul canary&.tex",
+        "a & b (1).tex",
 #ifndef _WIN32
-        "a|touch canary|.tex", "a\"b.tex", "a\\b.tex", "a<b>.tex", "a*.tex", "line\nbreak.tex",
-        "'; touch canary; '.tex", "x\"$(touch canary)\".tex",
+        "a|touch canary|.tex",
+        "a\"b.tex",
+        "a\\b.tex",
+        "a<b>.tex",
+        "a*.tex",
+        "line\nbreak.tex",
+        "'; touch canary; '.tex",
+        "x\"$(touch canary)\".tex",
         // Bytes that are not valid UTF-8, with and without a blank that makes them resolved.
-        "caf\xe9.tex", "caf\xe9 au lait.tex",
+        "caf\xe9.tex",
+        "caf\xe9 au lait.tex",
 #endif
     };
     want_split();
@@ -302,7 +326,8 @@ TEST_F(Runner, MissingProgramsFailTheirStepAndTheLauncherGoesOn)
 
 }  // namespace
 
-namespace {
+namespace
+{
 
 using fixtures::stand_in_run;
 using launcher::click;
@@ -310,7 +335,9 @@ using launcher::text;
 using launcher::type;
 
 // The runner's corner cases, on the same tree and dialog.
-class RunnerCorners : public Runner {};
+class RunnerCorners : public Runner
+{
+};
 
 // Both fields at fault at once. A file field over 255 was not read whole: whatever the other
 // fault, the box names a text that was too long, and the cut name is never looked up or run.
@@ -413,7 +440,8 @@ std::string name_of_short_path_length(const fixtures::temp_tree &tree, size_t le
     std::string name;
     size_t folders = length - prefix - 5;  // the final component is P.TEX
     while (folders > 0) {
-        size_t take = folders == 10 ? 5 : folders < 9 ? folders : 9;
+        size_t take = folders == 10 ? 5 : folders < 9 ? folders
+                                                      : 9;
         name += std::string(take - 1, 'D') + fixtures::separator;
         folders -= take;
     }

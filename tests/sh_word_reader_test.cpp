@@ -14,7 +14,8 @@
 
 extern char **environ;
 
-namespace {
+namespace
+{
 
 // What `printf '[%s]' WORDS` prints under /bin/sh: each word the shell made, in brackets.
 std::string sh_printf(const std::string &words)

@@ -9,7 +9,8 @@
 
 #include "platform.h"
 
-namespace support {
+namespace support
+{
 
 // Creates template 100 modelessly with the given procedure and lets pending events run.
 HWND open_dialog(DLGPROC proc, LPARAM init = 0);
@@ -29,14 +30,15 @@ std::string no_keyboard_focus();
 }  // namespace support
 
 // Skips the rest of a test that needs the keyboard focus where the window system gives none.
-#define SKIP_WITHOUT_KEYBOARD_FOCUS()                                \
-    do {                                                             \
+#define SKIP_WITHOUT_KEYBOARD_FOCUS() \
+    do { \
         const std::string why_no_focus = support::no_keyboard_focus(); \
-        if (!why_no_focus.empty())                                   \
-            GTEST_SKIP() << why_no_focus;                            \
+        if (!why_no_focus.empty()) \
+            GTEST_SKIP() << why_no_focus; \
     } while (0)
 
-namespace support {
+namespace support
+{
 
 // One real key stroke (down and up) to the control that has the focus, handled by the dialog
 // manager as the user's key would be: VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE and the arrows.

@@ -9,7 +9,8 @@
 
 #include "support.h"
 
-namespace support {
+namespace support
+{
 
 struct box_answers {
     bool capturing_boxes = false;

@@ -3,7 +3,8 @@
 #include "support.h"
 #include "support_answers.h"
 
-namespace support {
+namespace support
+{
 
 box_answers answers;
 
@@ -45,7 +46,8 @@ int open_boxes_seen()
 
 #ifdef _WIN32
 
-namespace {
+namespace
+{
 
 std::function<void()> pending;
 

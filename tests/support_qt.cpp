@@ -20,10 +20,11 @@
 #include "support.h"
 #include "support_answers.h"
 
-namespace support {
+namespace support
+{
 
-namespace {
-
+namespace
+{
 
 void answer_message_box(QMessageBox *box)
 {
@@ -95,7 +96,9 @@ int qt_key_of(int virtual_key, bool shift, QString &text)
 
 // Whether the window system activates the windows we show: unknown until the first dialog has
 // waited for it.
-enum class activation { unknown, granted, refused } window_activation = activation::unknown;
+enum class activation { unknown,
+                        granted,
+                        refused } window_activation = activation::unknown;
 
 }  // namespace
 
@@ -116,7 +119,8 @@ void wait_for_activation(HWND dialog)
     window_activation = QApplication::activeWindow() == window ? activation::granted : activation::refused;
 }
 
-namespace {
+namespace
+{
 
 INT_PTR CALLBACK ProbeDlgProc(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -137,7 +141,8 @@ std::string no_keyboard_focus()
     if (window_activation != activation::refused)
         return std::string();
     return "the window system did not activate the dialog within 5 seconds, so no control of it "
-           "can have the keyboard focus (platform \"" + QGuiApplication::platformName().toStdString() +
+           "can have the keyboard focus (platform \"" +
+           QGuiApplication::platformName().toStdString() +
            "\"; a Wayland compositor without a seat activates no window)";
 }
 

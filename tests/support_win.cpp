@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace support {
-namespace {
+namespace support
+{
+namespace
+{
 
 // Command IDs of the open-file box's file-name control: the combo box of the Explorer-style box
 // and the edit field of the older one.

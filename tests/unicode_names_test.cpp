@@ -27,7 +27,8 @@
 #include <filesystem>
 #endif
 
-namespace {
+namespace
+{
 
 using fixtures::stand_in_run;
 using launcher::click;
@@ -224,11 +225,11 @@ std::string read_by_name(const std::string &name)
 // One file of the table, made in the test's tree. Its content names it, so that whatever
 // reached the stand-ins can be told to be this file and no other.
 struct named_file {
-    std::string name;      // as in the table
+    std::string name;  // as in the table
     std::string relative;  // with the platform's separators, in UTF-8
-    std::string path;      // absolute, in UTF-8
+    std::string path;  // absolute, in UTF-8
     std::string content;
-    bool blank;            // the file's own name holds a blank
+    bool blank;  // the file's own name holds a blank
 };
 
 named_file make_named_file(const fixtures::temp_tree &tree, const std::string &name)
@@ -295,7 +296,8 @@ void expect_split_command_by_short_path()
 
 // A tree with the stand-ins on PATH and one file for each name of the table that the active
 // code page can spell.
-class NamesInEveryScript : public ::testing::Test {
+class NamesInEveryScript : public ::testing::Test
+{
 protected:
     fixtures::temp_tree tree;
     fixtures::stand_ins tools{tree};

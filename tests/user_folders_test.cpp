@@ -16,7 +16,8 @@
 #include "fixtures.h"
 #include "launcher.h"
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using launcher::click;
@@ -49,7 +50,8 @@ std::string short_of(const std::string &path)
 // A folder made for the test inside a folder of the system's, removed with its content at the end.
 struct made_folder {
     std::string path;
-    explicit made_folder(const std::string &where) : path(where) { fs::create_directories(path); }
+    explicit made_folder(const std::string &where)
+        : path(where) { fs::create_directories(path); }
     ~made_folder()
     {
         std::error_code error;
@@ -61,7 +63,7 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
 {
     struct folder_case {
         const char *label;
-        std::string base;    // the system's folder; empty where this Windows has none
+        std::string base;  // the system's folder; empty where this Windows has none
         const char *folder;  // made in it for the test
     };
     // Under Wine, a run meant for 64-bit Windows must not pass quietly in a 32-bit prefix.

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace word_readers {
+namespace word_readers
+{
 
 // Whether /bin/sh takes an unquoted byte as itself. Operators, blanks, quotes and expansions
 // are not; nor are the pattern characters, which turn into file names when something matches.

@@ -6,14 +6,19 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int width = 46;
 const int height = 45;
 const int colour_row = 48;  // 46 bytes padded to a multiple of four
-const int mask_row = 8;     // 46 bits padded to a multiple of 32
+const int mask_row = 8;  // 46 bits padded to a multiple of 32
 
-enum colour { clear = 0, paper = 1, ink = 2, fold = 3, arrow = 4 };
+enum colour { clear = 0,
+              paper = 1,
+              ink = 2,
+              fold = 3,
+              arrow = 4 };
 
 void put16(std::vector<uint8_t> &out, unsigned v)
 {

@@ -17,7 +17,8 @@
 
 const char posix_dialog_window_property[] = "pux-dialog-window";
 
-namespace {
+namespace
+{
 
 bool is_dialog_window(const QObject *object)
 {
@@ -40,9 +41,11 @@ QString without_mnemonics(const QString &text)
 // The dialog itself: a dialog to screen readers (not a plain pane), whose children come in the
 // order of its template. The widgets' own order is the reverse, for the stacking that keeps
 // earlier controls on top.
-class dialog_accessible : public QAccessibleWidget {
+class dialog_accessible : public QAccessibleWidget
+{
 public:
-    explicit dialog_accessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Dialog) {}
+    explicit dialog_accessible(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Dialog) {}
 
     int childCount() const override
     {
@@ -76,9 +79,11 @@ public:
 // without Qt's automatic exclusion (the layer groups radio buttons by WS_GROUP itself) a check
 // box, and its toggle action would change the state without the click that the dialog
 // procedure must hear. Here every action is a click, as a user's.
-class button_accessible : public QAccessibleWidget {
+class button_accessible : public QAccessibleWidget
+{
 public:
-    button_accessible(QAbstractButton *button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+    button_accessible(QAbstractButton *button, QAccessible::Role role)
+        : QAccessibleWidget(button, role) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -136,9 +141,11 @@ private:
 
 // Labels, the command display and the status line among them: named by their text, and
 // readable through the text interface, so that a change of their text can be announced.
-class label_accessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class label_accessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
 public:
-    explicit label_accessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit label_accessible(QLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override
     {

@@ -12,7 +12,8 @@
 #include "posix/layer.h"
 #include "posix/win32_styles.h"
 
-namespace {
+namespace
+{
 
 QMessageBox::Icon icon_of(UINT type)
 {

@@ -12,14 +12,17 @@
 #include "posix/layer.h"
 #include "posix/win32_styles.h"
 
-namespace {
+namespace
+{
 
 // A radio button that a click (or Space) only ever checks, as Win32's automatic one, or leaves
 // alone, as Win32's plain one: Qt's own toggle would first clear a checked button, and a screen
 // reader would announce that.
-class radio_button : public QRadioButton {
+class radio_button : public QRadioButton
+{
 public:
-    radio_button(const QString &text, QWidget *parent, bool automatic) : QRadioButton(text, parent), automatic(automatic) {}
+    radio_button(const QString &text, QWidget *parent, bool automatic)
+        : QRadioButton(text, parent), automatic(automatic) {}
 
 protected:
     void nextCheckState() override
@@ -81,7 +84,9 @@ QWidget *posix_make_control(const posix_dialog_control &t, QWidget *parent, posi
         if (style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
         const unsigned long align = style & 3;
-        edit->setAlignment((align == ES_CENTER ? Qt::AlignHCenter : align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        edit->setAlignment((align == ES_CENTER ? Qt::AlignHCenter : align == ES_RIGHT ? Qt::AlignRight
+                                                                                      : Qt::AlignLeft) |
+                           Qt::AlignVCenter);
         edit->setCursorPosition(0);
         edit->setFocusPolicy(Qt::StrongFocus);
         kind = posix_control_kind::edit_field;
@@ -92,7 +97,9 @@ QWidget *posix_make_control(const posix_dialog_control &t, QWidget *parent, posi
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
         label->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE && type <= SS_RIGHT);
-        label->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        label->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight
+                                                                                     : Qt::AlignLeft) |
+                            Qt::AlignTop);
         if (style & (SS_SUNKEN | WS_BORDER)) {
             label->setFrameStyle(style & SS_SUNKEN ? QFrame::Panel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
             label->setLineWidth(1);
@@ -110,4 +117,3 @@ QWidget *posix_make_control(const posix_dialog_control &t, QWidget *parent, posi
     kind = posix_control_kind::other;
     return unknown;
 }
-

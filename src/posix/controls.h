@@ -7,7 +7,12 @@
 class QWidget;
 
 // The kinds of control that the dialog manager tells apart.
-enum class posix_control_kind { label, check_box, radio_button, push_button, edit_field, other };
+enum class posix_control_kind { label,
+                                check_box,
+                                radio_button,
+                                push_button,
+                                edit_field,
+                                other };
 
 // Makes the widget of one template control, with the look and behaviour of its Win32 class and
 // style, as a child of parent. kind tells what it is; automatic, for a check box or a radio

@@ -26,8 +26,8 @@
 #include "posix/resource_script.h"
 #include "posix/win32_styles.h"
 
-namespace {
-
+namespace
+{
 
 using control_kind = posix_control_kind;
 
@@ -37,11 +37,11 @@ struct control_record {
     dialog_record *dialog = nullptr;
     int id = 0;
     control_kind kind = control_kind::other;
-    bool automatic = false;   // BS_AUTOCHECKBOX / BS_AUTORADIOBUTTON: the button checks itself
+    bool automatic = false;  // BS_AUTOCHECKBOX / BS_AUTORADIOBUTTON: the button checks itself
     unsigned long style = 0;  // current style: radio buttons' WS_TABSTOP moves at run time
     QWidget *widget = nullptr;
-    std::string text;         // window text, byte for byte as code last set it
-    QString text_as_shown;    // what an edit field showed for that text when it was set
+    std::string text;  // window text, byte for byte as code last set it
+    QString text_as_shown;  // what an edit field showed for that text when it was set
     control_record *named_field = nullptr;  // a label: the edit field that takes its text as name
 };
 
@@ -57,9 +57,9 @@ struct dialog_record {
     bool ended = false;
     INT_PTR result = 0;
     QEventLoop *loop = nullptr;
-    int dispatching = 0;    // calls into the procedure under way, plus the modal loop's own hold
+    int dispatching = 0;  // calls into the procedure under way, plus the modal loop's own hold
     bool destroyed = false;
-    int code_updates = 0;   // nonzero while the layer changes a control on behalf of code
+    int code_updates = 0;  // nonzero while the layer changes a control on behalf of code
 };
 
 // Live handles. A handle is the address of its record; the sets tell live ones from stale ones.
@@ -67,8 +67,14 @@ std::set<const void *> live_dialogs;
 std::set<const void *> live_controls;
 std::unordered_map<const QWidget *, HWND> handle_by_widget;
 
-HWND handle_of(dialog_record *d) { return reinterpret_cast<HWND>(d); }
-HWND handle_of(control_record *c) { return reinterpret_cast<HWND>(c); }
+HWND handle_of(dialog_record *d)
+{
+    return reinterpret_cast<HWND>(d);
+}
+HWND handle_of(control_record *c)
+{
+    return reinterpret_cast<HWND>(c);
+}
 
 dialog_record *dialog_from(HWND window)
 {
@@ -259,7 +265,8 @@ void close_request(dialog_record *d)
 
 // The top-level window of a dialog. It is also the event filter of its controls, where the
 // dialog's keyboard interface lives, and it owns the dialog's record.
-class dialog_window : public QWidget {
+class dialog_window : public QWidget
+{
 public:
     explicit dialog_window(QWidget *owner)
         : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -13,7 +13,8 @@
 
 posix_file_service_calls posix_file_calls;
 
-namespace {
+namespace
+{
 
 // Win32 hands out a search handle; an exact look-up needs no state, so every open search is
 // this one token.

@@ -12,7 +12,8 @@
 
 #include "posix/layer.h"
 
-namespace {
+namespace
+{
 
 bool has_display()
 {

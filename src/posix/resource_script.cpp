@@ -12,15 +12,24 @@
 extern const char posix_resource_script[];
 extern const char posix_resource_header[];
 
-namespace {
+namespace
+{
 
-enum class token_kind { number, name, text, comma, bar, open_brace, close_brace, other, end };
+enum class token_kind { number,
+                        name,
+                        text,
+                        comma,
+                        bar,
+                        open_brace,
+                        close_brace,
+                        other,
+                        end };
 
 struct token {
     token_kind kind = token_kind::end;
-    std::string text;       // a name, or a string's contents after escapes
+    std::string text;  // a name, or a string's contents after escapes
     unsigned long value = 0;  // a number's value
-    bool bad = false;       // an unterminated string or a number that does not read
+    bool bad = false;  // an unterminated string or a number that does not read
 };
 
 // The files that a script may include by a quoted name: the resource header that the program
@@ -37,9 +46,11 @@ using definitions = std::map<std::string, std::vector<token>>;
 // would have them: #include "file" reads a file that the program carries, #define NAME VALUE
 // names a value that later tokens use, and the other preprocessor lines (#include <windows.h>,
 // whose style names the parser knows itself, #if and the like) vanish.
-class tokenizer {
+class tokenizer
+{
 public:
-    tokenizer(const char *text, definitions &names, int depth = 0) : p_(text), names_(names), depth_(depth) {}
+    tokenizer(const char *text, definitions &names, int depth = 0)
+        : p_(text), names_(names), depth_(depth) {}
 
     // Every token up to the end, which is the last; false when an #include cannot be read.
     bool all(std::vector<token> &tokens)
@@ -157,11 +168,11 @@ private:
         } else {
             ++p_;
             t.text = c;
-            t.kind = c == ',' ? token_kind::comma
-                   : c == '|' ? token_kind::bar
-                   : c == '{' ? token_kind::open_brace
-                   : c == '}' ? token_kind::close_brace
-                              : token_kind::other;
+            t.kind = c == ','   ? token_kind::comma
+                     : c == '|' ? token_kind::bar
+                     : c == '{' ? token_kind::open_brace
+                     : c == '}' ? token_kind::close_brace
+                                : token_kind::other;
         }
         return t;
     }
@@ -245,7 +256,6 @@ const std::map<std::string, unsigned long> &style_names()
     return names;
 }
 
-
 bool same_word(const std::string &a, const char *b)
 {
     return strcasecmp(a.c_str(), b) == 0;
@@ -253,9 +263,11 @@ bool same_word(const std::string &a, const char *b)
 
 // Walks the tokens of one DIALOG statement. Every read_* returns false at the first token that
 // does not fit, which makes the whole template unreadable.
-class dialog_parser {
+class dialog_parser
+{
 public:
-    dialog_parser(const std::vector<token> &tokens, size_t at) : tokens_(tokens), at_(at) {}
+    dialog_parser(const std::vector<token> &tokens, size_t at)
+        : tokens_(tokens), at_(at) {}
 
     bool read(posix_dialog_template &out)
     {

@@ -35,7 +35,8 @@
 #include "posix/resource_script.h"
 #include "pux-gui.h"
 
-namespace {
+namespace
+{
 
 int failures = 0;
 
@@ -55,8 +56,8 @@ struct measured_control {
     int id = 0;
     std::string text;
     QRect template_units;  // the template's rectangle, in dialog units
-    QRectF box;            // the widget's rectangle in the dialog, device pixels
-    QRectF drawn;          // the part that the control paints on: its text, indicator or frame
+    QRectF box;  // the widget's rectangle in the dialog, device pixels
+    QRectF drawn;  // the part that the control paints on: its text, indicator or frame
 };
 
 QRectF device(const QRect &logical, qreal ratio)
@@ -167,14 +168,16 @@ void check_overlaps(const std::vector<measured_control> &controls, qreal ratio, 
             const double units_y = overlap(ta.y(), ta.height(), tb.y(), tb.height());
             if (units_x < 0 || units_y < 0) {
                 fail("controls %d and %d draw over each other (%.0fx%.0f device pixels) though their template "
-                     "rectangles are apart", a.id, b.id, both.width(), both.height());
+                     "rectangles are apart",
+                     a.id, b.id, both.width(), both.height());
                 continue;
             }
             // As much as the template overlaps, plus one logical pixel of rounding in each axis.
             const double allowed_x = units_x * unit_x + ratio, allowed_y = units_y * unit_y + ratio;
             if (both.width() > allowed_x + 0.01 || both.height() > allowed_y + 0.01)
                 fail("controls %d and %d draw over each other by %.0fx%.0f device pixels; their template "
-                     "rectangles overlap by %.0fx%.0f units", a.id, b.id, both.width(), both.height(), units_x, units_y);
+                     "rectangles overlap by %.0fx%.0f units",
+                     a.id, b.id, both.width(), both.height(), units_x, units_y);
         }
 }
 
@@ -219,8 +222,7 @@ void compare_with_reference(const char *path, double factor, const std::vector<m
             continue;
         }
         const QRectF &r = found->second;
-        const double edges[4][2] = {{box.left(), r.left() * factor}, {box.right(), r.right() * factor},
-                                    {box.top(), r.top() * factor}, {box.bottom(), r.bottom() * factor}};
+        const double edges[4][2] = {{box.left(), r.left() * factor}, {box.right(), r.right() * factor}, {box.top(), r.top() * factor}, {box.bottom(), r.bottom() * factor}};
         for (int e = 0; e < 4; ++e)
             if (std::fabs(edges[e][0] - edges[e][1]) > (e < 2 ? slack_x : slack_y)) {
                 fail("%s %d: at factor %.2f it spans %.0f,%.0f %.0fx%.0f device pixels, expected %.0f,%.0f %.0fx%.0f",
