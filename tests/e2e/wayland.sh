@@ -191,7 +191,7 @@ arg=-i
 arg=-t
 arg=paper.tex
 end"
-    [ "$(grep -v '^cwd=' "$log")" = "$expected" ] || fail "the stand-in received something else; expected:
+    [ "$(grep -v -e '^cwd=' -e '^opens=' "$log")" = "$expected" ] || fail "the stand-in received something else; expected:
 $expected"
     ;;
 suite)
