@@ -138,7 +138,7 @@ give_keys_to() {
 tab_order=(IDC_ITALIC IDC_TEXTSTYLE IDC_HEADERS_DEFAULT IDC_ENCODING_LATIN1 IDC_TITLE_RAW
     IDC_FIGURES_LINK IDC_SPLITTABLE IDC_SPLIT_HERE IDC_SELECT IDC_SWITCHES IDC_FILE IDC_DEFAULTS
     IDC_RUN IDC_EQUATIONS_COMPRESS IDC_QUIT)
-resource_header="$(dirname "${BASH_SOURCE[0]}")/../../resources/resource.h"
+resource_header="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources" && pwd)/resource.h"
 
 # The place of control $1 (a name of the resource header) in the tab order.
 position_of() {
