@@ -14,6 +14,7 @@
 #include "name_quoting.h"
 
 #ifndef _WIN32
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -563,6 +564,12 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
     // keeps it from reaching the test runner.
     pid_t group = getpgrp();
     ASSERT_EQ(0, setpgid(0, 0));
+    // The signals' dispositions of a terminal's foreground job: a run started in the background
+    // by a shell without job control inherits both as ignored, and so would the command.
+    struct sigaction interrupt_before, quit_before, by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigaction(SIGINT, &by_default, &interrupt_before);
+    sigaction(SIGQUIT, &by_default, &quit_before);
 #endif
     tree.file("paper.tex");
     type(dlg, IDC_FILE, "paper.tex");
@@ -607,6 +614,8 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
 #ifdef _WIN32
     stop_watching_notices();
 #else
+    sigaction(SIGINT, &interrupt_before, nullptr);
+    sigaction(SIGQUIT, &quit_before, nullptr);
     setpgid(0, group);
 #endif
 }
