@@ -211,6 +211,28 @@ run_record() {
     awk -v want="$1" '/^== / { n++; next } /^end$/ { next } n == want' "$log"
 }
 
+# Undoes the stand-in's escapes (a backslash as \\, a control character as \xNN) into the
+# variable named $1.
+decode_into() {
+    printf -v "$1" '%b' "$2"
+}
+
+# Sets the array run_args to the arguments of run $1 and run_cwd to its working folder.
+read_run() {
+    local line value
+    run_args=()
+    run_cwd=
+    while IFS= read -r line; do
+        case "$line" in
+        cwd=*) decode_into run_cwd "${line#cwd=}" ;;
+        arg=*)
+            decode_into value "${line#arg=}"
+            run_args+=("$value")
+            ;;
+        esac
+    done < <(run_record "$1")
+}
+
 # Turns a path that a stand-in was given, against the working folder it ran in, into the Linux
 # path of the same entry. Under Wine the platform itself is asked (short names included).
 linux_path_of() {

@@ -96,21 +96,11 @@ launcher_pid=
 wait_until 30 '! kill -0 "$xterm_pid" 2>/dev/null' || fail "the terminal did not end with the launcher"
 xterm_pid=
 
-args=()
-cwd=
-while IFS= read -r line; do
-    case "$line" in
-    cwd=*) printf -v cwd '%b' "${line#cwd=}" ;;
-    arg=*)
-        printf -v value '%b' "${line#arg=}"
-        args+=("$value")
-        ;;
-    esac
-done < <(run_record 1)
+read_run 1
 expected=$HOME
 [ "$check" != with-file ] || expected=$folder
-[ "$cwd" = "$expected" ] || fail "the stand-in ran in \"$cwd\", not in \"$expected\""
-[ "${#args[@]}" -eq 1 ] || fail "the translator got ${#args[@]} arguments, not one"
-value=$(linux_path_of "${args[0]}" "$cwd")
-[ -n "$value" ] && [ "$value" -ef "$file" ] || fail "the translator's argument \"${args[0]}\" does not open the file"
-echo "PASS ($platform, desktop entry, $check): ran in $cwd with ${args[0]}"
+[ "$run_cwd" = "$expected" ] || fail "the stand-in ran in \"$run_cwd\", not in \"$expected\""
+[ "${#run_args[@]}" -eq 1 ] || fail "the translator got ${#run_args[@]} arguments, not one"
+value=$(linux_path_of "${run_args[0]}" "$run_cwd")
+[ -n "$value" ] && [ "$value" -ef "$file" ] || fail "the translator's argument \"${run_args[0]}\" does not open the file"
+echo "PASS ($platform, desktop entry, $check): ran in $run_cwd with ${run_args[0]}"

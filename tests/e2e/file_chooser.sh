@@ -350,18 +350,9 @@ focus=IDC_SELECT
 tab_to IDC_RUN
 keys Return
 wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "the stand-in did not run"
-args=()
-while IFS= read -r line; do
-    case "$line" in
-    cwd=*) printf -v cwd '%b' "${line#cwd=}" ;;
-    arg=*)
-        printf -v value '%b' "${line#arg=}"
-        args+=("$value")
-        ;;
-    esac
-done < <(run_record 1)
-[ "${#args[@]}" -eq 1 ] || fail "the translator got ${#args[@]} arguments, not one"
-[ "$(hex_of "${args[0]}")" = "$(hex_of "$chosen")" ] || fail "the translator's argument is \"${args[0]}\", not \"$chosen\""
-[ "${args[0]}" -ef "$chosen" ] || fail "the translator's argument does not open the file"
+read_run 1
+[ "${#run_args[@]}" -eq 1 ] || fail "the translator got ${#run_args[@]} arguments, not one"
+[ "$(hex_of "${run_args[0]}")" = "$(hex_of "$chosen")" ] || fail "the translator's argument is \"${run_args[0]}\", not \"$chosen\""
+[ "${run_args[0]}" -ef "$chosen" ] || fail "the translator's argument does not open the file"
 end_launcher
 echo "PASS ($platform, $route, $action): $chosen"

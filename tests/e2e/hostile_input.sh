@@ -150,28 +150,6 @@ run_program() {
     awk -v want="$1" '/^== / { n++; if (n == want) print substr($0, 4) }' "$log"
 }
 
-# Undoes the stand-in's escapes (a backslash as \\, a control character as \xNN) into the
-# variable named $1.
-decode_into() {
-    printf -v "$1" '%b' "$2"
-}
-
-# Sets the array run_args to the arguments of run $1 and run_cwd to its working folder.
-read_run() {
-    local line value
-    run_args=()
-    run_cwd=
-    while IFS= read -r line; do
-        case "$line" in
-        cwd=*) decode_into run_cwd "${line#cwd=}" ;;
-        arg=*)
-            decode_into value "${line#arg=}"
-            run_args+=("$value")
-            ;;
-        esac
-    done < <(run_record "$1")
-}
-
 # Checks that the path a stand-in was given names the entry ENTRY (a Linux path): the same file
 # or folder, or lexically the same path where the entry does not resolve (a dangling link).
 expect_names() {

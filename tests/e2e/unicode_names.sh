@@ -43,7 +43,7 @@ export LC_ALL=C.UTF-8
 hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 
 check_row() {
-    local name=$1 file="$docs/$1" typed args=() cwd= line value status=0
+    local name=$1 file="$docs/$1" typed value status=0
     row=$name
     log="$work/logs/$(printf %s "$name" | md5sum | cut -c1-8).log"
     out="$log.out"
@@ -81,24 +81,16 @@ check_row() {
 
     [ "$(awk '/^== / { print substr($0, 4) }' "$log" | tr '\n' ' ')" = "pux zozozuze " ] ||
         fail "the stand-ins did not run once each, translator first"
-    while IFS= read -r line; do
-        case "$line" in
-        cwd=*) printf -v cwd '%b' "${line#cwd=}" ;;
-        arg=*)
-            printf -v value '%b' "${line#arg=}"
-            args+=("$value")
-            ;;
-        esac
-    done < <(run_record 1)
-    [ "${#args[@]}" -eq 2 ] && [ "${args[0]}" = -s ] || fail "the translator's arguments are not -s and one name"
-    value=$(linux_path_of "${args[1]}" "$cwd")
+    read_run 1
+    [ "${#run_args[@]}" -eq 2 ] && [ "${run_args[0]}" = -s ] || fail "the translator's arguments are not -s and one name"
+    value=$(linux_path_of "${run_args[1]}" "$run_cwd")
     [ -n "$value" ] && [ "$(hex_of "$value")" = "$(hex_of "$file")" ] ||
-        fail "the translator's argument does not open the file: ${args[1]}"
+        fail "the translator's argument does not open the file: ${run_args[1]}"
     [ "$(run_record 1 | sed -n 's/^opens=//p')" = "$(hex_of "$file")" ] ||
-        fail "the translator could not open the file by its argument: ${args[1]}"
+        fail "the translator could not open the file by its argument: ${run_args[1]}"
     [ "$(run_record 2 | sed -n 's/^stdin=//p')" = "$(hex_of "$file")" ] ||
         fail "the splitter did not receive the file's bytes"
-    echo "ok ($platform, $way): $name as ${args[1]}"
+    echo "ok ($platform, $way): $name as ${run_args[1]}"
 }
 
 # The table on a descriptor of its own, so that no program of a row can read it away.
