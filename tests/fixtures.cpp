@@ -21,6 +21,14 @@ namespace fs = std::filesystem;
 namespace fixtures
 {
 
+std::string text_of(const std::string &piece, size_t bytes)
+{
+    std::string text(bytes % piece.size(), 'x');
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
 std::string native(std::string relative)
 {
     for (char &c : relative) {

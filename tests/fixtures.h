@@ -3,6 +3,8 @@
 #ifndef PUX_TESTS_FIXTURES_H
 #define PUX_TESTS_FIXTURES_H
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,9 @@ std::string tools_dir();
 void set_env(const char *name, const char *value);  // null value removes the variable
 std::string read_file(const std::string &path);
 bool exists(const std::string &path);
+// A text of `bytes` bytes that ends in whole copies of `piece`, ASCII in front to fill, so that a
+// cut at a byte limit falls inside its last character when `piece` is a multi-byte one.
+std::string text_of(const std::string &piece, size_t bytes);
 
 // One run of a stand-in, as its log records it.
 struct stand_in_run {
