@@ -91,9 +91,7 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
             ended_early = WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0;
     }
     if (!search.found) {
-        TerminateProcess(child.hProcess, 99);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
+        fixtures::wait_for_child(child, 0);
         FAIL() << (ended_early ? "the program ended without showing the box" : "no \"Error\" box appeared");
     }
 
@@ -105,15 +103,9 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
     EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(child.hProcess, 0));
 
     PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    DWORD waited = WaitForSingleObject(child.hProcess, 60000);
-    DWORD status = 12345;
-    GetExitCodeProcess(child.hProcess, &status);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(child.hProcess, 99);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    ASSERT_EQ((DWORD)WAIT_OBJECT_0, waited) << "the program did not end after the box was answered";
-    EXPECT_EQ(0u, status);
+    fixtures::child_end end = fixtures::wait_for_child(child, 60000);
+    ASSERT_TRUE(end.ended_by_itself) << "the program did not end after the box was answered";
+    EXPECT_EQ(0u, end.status);
 }
 
 #else
