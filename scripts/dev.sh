@@ -146,8 +146,8 @@ test)
         bash tests/e2e/launcher_keys.sh file-and-options linux "$root/build/linux/tests/tools" \
         bash "$root/scripts/dev.sh" run
     stage "Package and archive: build, lintian, install, run, remove, contents" \
-        bash tests/packages.sh
-    stage "Runner tests and hostile input as an unprivileged user" bash tests/unprivileged.sh build/linux
+        bash tests/checks/packages.sh
+    stage "Runner tests and hostile input as an unprivileged user" bash tests/checks/unprivileged.sh build/linux
     echo "== Skipped checks"
     for ((i = 1; i <= stages; i++)); do cat "$results/$i.skipped"; done >"$results/skipped"
     if [ -s "$results/skipped" ]; then cat "$results/skipped"; else echo "none"; fi

@@ -191,16 +191,6 @@ using launcher::click;
 using launcher::text;
 using launcher::type;
 
-// A text of `bytes` bytes that ends in whole copies of `piece`, ASCII in front to fill, so that
-// a cut at 255 bytes would fall inside its last character.
-std::string text_of(const std::string &piece, size_t bytes)
-{
-    std::string text(bytes % piece.size(), 'x');
-    while (text.size() < bytes)
-        text += piece;
-    return text;
-}
-
 // The limit of a field is 255 bytes of its own text, whatever the field says of its length,
 // and stays so once the open-file box has been used (which mixes ANSI and Unicode calls). A
 // field within it is read whole; one past it is not used, however few characters it holds.
@@ -216,7 +206,7 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 
     for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
         for (size_t bytes = 252; bytes <= 256; ++bytes) {
-            const std::string field = text_of(piece, bytes);
+            const std::string field = fixtures::text_of(piece, bytes);
             SCOPED_TRACE(std::to_string(bytes) + " bytes of " + piece);
             const bool fits = bytes <= 255;
             // The switches field: within the limit, read whole (and then too long for the
@@ -234,7 +224,7 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
         }
     }
     // Fewer than 255 characters, more than 255 bytes.
-    type(dlg, IDC_FILE, text_of("\xe2\x82\xac", 300));
+    type(dlg, IDC_FILE, fixtures::text_of("\xe2\x82\xac", 300));
     launcher::recompose(dlg);
     EXPECT_EQ(PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
     EXPECT_EQ("[file name too long, left out] pux ", text(dlg, IDC_COMMAND));
@@ -244,7 +234,7 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
 {
     launcher::dialog dlg;
-    const std::string name = text_of("\xe2\x82\xac", 240);  // 80 characters
+    const std::string name = fixtures::text_of("\xe2\x82\xac", 240);  // 80 characters
     type(dlg, IDC_FILE, name);
     launcher::recompose(dlg);
     const std::string expected = PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";

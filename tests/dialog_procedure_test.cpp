@@ -12,7 +12,6 @@
 
 #ifndef _WIN32
 #include "posix/files.h"
-#include "posix/resource_script.h"
 #endif
 
 namespace
@@ -221,23 +220,5 @@ TEST(ProgramEntry, CopiesAtMost999CharactersOfTheTail)
         EXPECT_EQ(0, pux_file[999]);
     }
 }
-
-#ifndef _WIN32
-TEST(ProgramEntry, AMissingTemplateSaysLauncherFailedAndStillEndsWithZero)
-{
-    posix_set_resource_script("// no dialog here\n");
-    support::begin_boxes(nullptr);
-    char tail[] = "paper.tex";
-    int result = WinMain(GetModuleHandleA(0), 0, tail, 10);
-    std::vector<support::seen_box> boxes = support::end_boxes();
-    posix_set_resource_script(nullptr);
-    EXPECT_EQ(0, result);
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ("Launcher failed!", boxes[0].text);
-    EXPECT_EQ("Error", boxes[0].caption);
-    EXPECT_TRUE(boxes[0].information_icon);
-    EXPECT_TRUE(boxes[0].owned_by);
-}
-#endif
 
 }  // namespace

@@ -21,6 +21,29 @@ namespace fs = std::filesystem;
 namespace fixtures
 {
 
+std::string text_of(const std::string &piece, size_t bytes)
+{
+    std::string text(bytes % piece.size(), 'x');
+    while (text.size() < bytes)
+        text += piece;
+    return text;
+}
+
+#ifdef _WIN32
+child_end wait_for_child(const PROCESS_INFORMATION &child, DWORD milliseconds)
+{
+    child_end end;
+    end.ended_by_itself = WaitForSingleObject(child.hProcess, milliseconds) == WAIT_OBJECT_0;
+    end.status = 12345;
+    GetExitCodeProcess(child.hProcess, &end.status);
+    if (!end.ended_by_itself)
+        TerminateProcess(child.hProcess, 99);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return end;
+}
+#endif
+
 std::string native(std::string relative)
 {
     for (char &c : relative) {

@@ -1,10 +1,17 @@
 // Small fixtures for the launcher's tests: a temporary folder tree that the test works in, the
-// stand-in programs on PATH, and their log read back.
+// stand-in programs on PATH and their log read back, texts of a given length, and on Windows
+// the end of a child process.
 #ifndef PUX_TESTS_FIXTURES_H
 #define PUX_TESTS_FIXTURES_H
 
+#include <stddef.h>
+
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fixtures
 {
@@ -44,6 +51,20 @@ std::string tools_dir();
 void set_env(const char *name, const char *value);  // null value removes the variable
 std::string read_file(const std::string &path);
 bool exists(const std::string &path);
+// A text of `bytes` bytes that ends in whole copies of `piece`, ASCII in front to fill, so that a
+// cut at a byte limit falls inside its last character when `piece` is a multi-byte one.
+std::string text_of(const std::string &piece, size_t bytes);
+
+#ifdef _WIN32
+// How a child process that a test started ended.
+struct child_end {
+    bool ended_by_itself;  // within the time given
+    DWORD status;  // its exit status, as read before it was made to end
+};
+// Waits up to `milliseconds` for the child to end and reads its exit status; a child still
+// running then is ended with status 99, so that none outlives its test. Closes both handles.
+child_end wait_for_child(const PROCESS_INFORMATION &child, DWORD milliseconds);
+#endif
 
 // One run of a stand-in, as its log records it.
 struct stand_in_run {

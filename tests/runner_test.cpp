@@ -391,15 +391,6 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     EXPECT_TRUE(tools.runs().empty());
 }
 
-// A text of `bytes` bytes ending in whole copies of `piece`, with ASCII in front to fill.
-std::string text_of(const std::string &piece, size_t bytes)
-{
-    std::string text(bytes % piece.size(), 'x');
-    while (text.size() < bytes)
-        text += piece;
-    return text;
-}
-
 // The quote of the "Can't find the file: " box holds at most 200 bytes and ends on a whole
 // character of the code page.
 TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
@@ -409,7 +400,7 @@ TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
         SCOPED_TRACE(piece);
         // Absolute, so that its full path stays within 255 bytes.
         const std::string prefix = fixtures::native(fixtures::separator == '/' ? "/My Docs/x" : "C:/My Docs/x");
-        const std::string name = prefix + text_of(piece, 210);
+        const std::string name = prefix + fixtures::text_of(piece, 210);
         size_t kept = 200;
         if (utf8) {
             size_t whole = prefix.size() + (210 % piece.size());

@@ -458,15 +458,9 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         } else {
             ADD_FAILURE() << "the launcher's window did not appear";
         }
-        DWORD waited = WaitForSingleObject(child.hProcess, 60000);
-        DWORD exit_status = 12345;
-        GetExitCodeProcess(child.hProcess, &exit_status);
-        if (waited != WAIT_OBJECT_0)
-            TerminateProcess(child.hProcess, 99);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
-        EXPECT_EQ((DWORD)WAIT_OBJECT_0, waited) << "the program did not end on \"Quit\"";
-        EXPECT_EQ(0u, exit_status);
+        fixtures::child_end end = fixtures::wait_for_child(child, 60000);
+        EXPECT_TRUE(end.ended_by_itself) << "the program did not end on \"Quit\"";
+        EXPECT_EQ(0u, end.status);
 
         EXPECT_EQ("\"" + f.path + "\"", field) << "the file field holds the tail as given";
         expect_translated_and_split(tools, f, display, status);

@@ -34,7 +34,7 @@ if [ "${PUX_WAYLAND_AS_USER:-}" != 1 ]; then
         [ -e "$dir/platforms/libqwayland-generic.so" ] && plugin_found=1
     done
     [ -n "$plugin_found" ] || skip_check "Qt's wayland platform (qt6-wayland) is not installed"
-    exec env PUX_WAYLAND_AS_USER=1 bash "$here/../as-unprivileged.sh" --reach "$build" --reach "$here" \
+    exec env PUX_WAYLAND_AS_USER=1 bash "$here/../checks/as_unprivileged.sh" --reach "$build" --reach "$here" \
         bash "$here/wayland.sh" "$check" "$build"
 fi
 

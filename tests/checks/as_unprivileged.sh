@@ -3,7 +3,7 @@
 # wrongly (unreadable files and folders) and for programs that refuse to run as root (wlroots
 # compositors). Not root: the command runs as the caller, who is unprivileged already.
 #
-# Usage: as-unprivileged.sh [--reach PATH]... COMMAND [ARG...]
+# Usage: as_unprivileged.sh [--reach PATH]... COMMAND [ARG...]
 #   --reach PATH  the user must be able to read PATH: every folder above it gets search
 #                 permission for others (only that; nothing is made readable or writable)
 #

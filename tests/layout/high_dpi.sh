@@ -3,7 +3,7 @@
 # fit probe lays it out at 96 dpi (the runner's own prefix) and at 144 dpi (a prefix of its own
 # that keeps that setting), every text must fit its control at both, and the dialog at 144 dpi
 # must be about 1.5 times as wide and as tall (fonts come in whole pixels, so not exactly).
-#   tests/high_dpi.sh WINE_RUNNER PROBE.exe PREFIX_FOLDER
+#   tests/layout/high_dpi.sh WINE_RUNNER PROBE.exe PREFIX_FOLDER
 set -e
 runner=$1 probe=$2 prefixes=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/pux-dpi.XXXXXX")

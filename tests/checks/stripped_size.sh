@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks that a program, stripped of its symbols, is at most LIMIT bytes:
-#   tests/stripped-size.sh STRIP PROGRAM.exe LIMIT
+#   tests/checks/stripped_size.sh STRIP PROGRAM.exe LIMIT
 set -e
 strip=$1 program=$2 limit=$3
 stripped=$(mktemp "${TMPDIR:-/tmp}/pux-stripped.XXXXXX")

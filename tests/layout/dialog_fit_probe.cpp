@@ -1,5 +1,5 @@
 // Lays the launcher's dialog out as the system does at its current DPI and reports whether each
-// control's text fits the control: tests/high_dpi.sh runs it at 96 and at 144 dpi and compares.
+// control's text fits the control: tests/layout/high_dpi.sh runs it at 96 and at 144 dpi and compares.
 //
 // Output, one fact a line: "dpi N", "acp N", "dpi_aware N", "version MAJOR.MINOR",
 // "base_units X Y" (pixels per 4 horizontal and 8 vertical dialog units), "dialog W H" (the

@@ -1,13 +1,21 @@
-// Test of the Windows program's failure path: a build of the program without its resources
-// (so without dialog template 100) must show the "Launcher failed!" box and then exit with 0.
-#ifdef _WIN32
-#include <windows.h>
-
-#include <string>
-
+// The program's failure path: without its dialog template 100 it shows the "Launcher failed!"
+// box and then exits with 0. On Windows a build of the program without its resources runs as a
+// process of its own; on Linux the layer is handed a resource script without the dialog.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fixtures.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "launcher.h"
+#include "posix/resource_script.h"
+#endif
+
+#ifdef _WIN32
 
 namespace
 {
@@ -83,9 +91,7 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
             ended_early = WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0;
     }
     if (!search.found) {
-        TerminateProcess(child.hProcess, 99);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
+        fixtures::wait_for_child(child, 0);
         FAIL() << (ended_early ? "the program ended without showing the box" : "no \"Error\" box appeared");
     }
 
@@ -97,15 +103,27 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
     EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(child.hProcess, 0));
 
     PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    DWORD waited = WaitForSingleObject(child.hProcess, 60000);
-    DWORD status = 12345;
-    GetExitCodeProcess(child.hProcess, &status);
-    if (waited != WAIT_OBJECT_0)
-        TerminateProcess(child.hProcess, 99);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    ASSERT_EQ((DWORD)WAIT_OBJECT_0, waited) << "the program did not end after the box was answered";
-    EXPECT_EQ(0u, status);
+    fixtures::child_end end = fixtures::wait_for_child(child, 60000);
+    ASSERT_TRUE(end.ended_by_itself) << "the program did not end after the box was answered";
+    EXPECT_EQ(0u, end.status);
+}
+
+#else
+
+TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
+{
+    posix_set_resource_script("// no dialog here\n");
+    support::begin_boxes(nullptr);
+    char tail[] = "paper.tex";
+    int result = WinMain(GetModuleHandleA(0), 0, tail, 10);
+    std::vector<support::seen_box> boxes = support::end_boxes();
+    posix_set_resource_script(nullptr);
+    EXPECT_EQ(0, result);
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Launcher failed!", boxes[0].text);
+    EXPECT_EQ("Error", boxes[0].caption);
+    EXPECT_TRUE(boxes[0].information_icon);
+    EXPECT_TRUE(boxes[0].owned_by);
 }
 
 #endif

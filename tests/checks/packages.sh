@@ -12,7 +12,7 @@
 # Needs the linux and windows presets built (their stand-in pux and zozozuze).
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 linux_tools=$root/build/linux/tests/tools
 windows_tools=$root/build/windows/tests/tools

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks that a Windows program imports nothing but the system's own DLLs, so that it runs
-# when copied alone onto a Windows machine: tests/imports-only-system.sh OBJDUMP PROGRAM.exe
+# when copied alone onto a Windows machine: tests/checks/imports_only_system.sh OBJDUMP PROGRAM.exe
 objdump=$1
 program=$2
 dlls=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)

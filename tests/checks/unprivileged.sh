@@ -5,10 +5,10 @@
 #
 # Usage: unprivileged.sh [BUILD_DIR]   (default build/linux, relative to the repository)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build/linux}")
 
-as_user=(bash tests/as-unprivileged.sh --reach "$build/tests/pux-tests" --reach "$build/tests/tools/pux"
+as_user=(bash tests/checks/as_unprivileged.sh --reach "$build/tests/pux-tests" --reach "$build/tests/tools/pux"
          --reach "$build/tests/tools/zozozuze" --reach "$build/pux-gui" --reach tests/e2e/hostile_input.sh)
 failed=0 skipped=0
 echo "-- as $("${as_user[@]}" id -un): the runner tests"
