@@ -39,6 +39,12 @@ prepare_launcher_environment
 # xdotool types a character by the keyboard's own keys where it has them, by a borrowed key
 # otherwise; both need the text in UTF-8.
 export LC_ALL=C.UTF-8
+# A character that the keyboard lacks is typed by binding it to a spare key for one stroke and
+# unbinding it within the delay between keys. Wine reads the changed map only when it comes to
+# the stroke: slower than the delay, it finds no symbol on the key and the character is lost
+# (seen under load at 60 ms, 1 run in about 8). Under Wine the delay is wider.
+key_delay=60
+[ "$platform" != windows ] || key_delay=400
 
 hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 
@@ -68,7 +74,7 @@ check_row() {
         typed=$name
         [ "$platform" != windows ] || typed=${name//\//\\}
         tab_to IDC_FILE
-        xdotool type --delay 60 -- "$typed"
+        xdotool type --delay "$key_delay" -- "$typed"
     fi
     tab_to IDC_RUN
     keys Return
