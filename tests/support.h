@@ -22,6 +22,13 @@ void pump();
 // before a user can type into it; open_dialog and soon do this. Windows activates at once.
 void wait_for_activation(HWND dialog);
 
+#ifndef _WIN32
+// Waits until the last frame of every dialog that is showing is on the screen, and nothing has
+// been drawn since, as it is before a user acts (see support_qt.cpp for why). pump and soon do
+// this; boxes are answered likewise. Only Wayland needs it; elsewhere it returns at once.
+void wait_for_frames();
+#endif
+
 // Why no control of ours can have the keyboard focus here, or an empty text when it can. Found
 // by a probe: a dialog is shown and given time to be activated. A Wayland compositor without a
 // seat (weston's headless backend) activates no window, so focus and keys cannot be tested.

@@ -86,6 +86,7 @@ void support::soon(std::function<void()> action)
 {
     QTimer::singleShot(0, qApp, [action = std::move(action)] {
         wait_for_activation(active_dialog());
+        wait_for_frames();
         action();
     });
 }

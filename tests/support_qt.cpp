@@ -11,9 +11,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "resource.h"
 #include "posix/layer.h"
@@ -66,6 +69,96 @@ void answer_open_box_now(QFileDialog *box)
     QMetaObject::invokeMethod(box, "accept", Qt::DirectConnection);  // as the Open button does
 }
 
+void answer_box_now(QWidget *modal)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        answer_message_box(box);
+    else if (auto *files = qobject_cast<QFileDialog *>(modal))
+        answer_open_box_now(files);
+}
+
+// A user acts on a window only after seeing it, and the helpers wait likewise. On Wayland it
+// matters: a window torn down within a frame of its last paint can abort Qt 6.4's client,
+// whose thread that reads frame events races the window's teardown (wl_proxy_unref's
+// assertion). Qt delivers a window's update request only once no frame event is outstanding,
+// which is how the helpers know that a frame has been presented. Those requests are the
+// helpers' own and are taken out of the way: widgets repaint through requests of their own.
+
+// Answers a box once its first frame has been presented, from inside that update request, so
+// that nothing can be drawn between the two.
+class answer_when_presented : public QObject
+{
+public:
+    explicit answer_when_presented(QWidget *box)
+        : QObject(box), box_(box)
+    {
+        QWindow *window = box->windowHandle();
+        if (!window) {
+            answer();
+            return;
+        }
+        window->installEventFilter(this);
+        window->requestUpdate();
+        // Every platform delivers the request; a box that a compositor never lets reach the
+        // screen is one that no user could answer.
+        QTimer::singleShot(10000, this, [this] {
+            ADD_FAILURE() << "a box was not on the screen 10 seconds after it opened";
+            answer();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        answer();
+        return true;
+    }
+
+private:
+    void answer()
+    {
+        if (answered_)
+            return;
+        answered_ = true;
+        if (QWindow *window = box_->windowHandle())
+            window->removeEventFilter(this);
+        answer_box_now(box_);
+    }
+
+    QWidget *box_;
+    bool answered_ = false;
+};
+
+// The update requests that wait_for_frames asked for, and whether a widget repainted meanwhile.
+class frame_watch : public QObject
+{
+public:
+    std::vector<QPointer<QWindow>> waiting;
+    bool repainted = false;
+
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        for (auto &window : waiting)
+            if (window == target) {
+                window = nullptr;
+                return true;
+            }
+        if (target->isWidgetType())
+            repainted = true;
+        return false;
+    }
+
+    bool done()
+    {
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), nullptr), waiting.end());
+        return waiting.empty();
+    }
+};
+
 // Watches for the modal box that is showing, and answers each one once.
 void watch_boxes()
 {
@@ -73,10 +166,8 @@ void watch_boxes()
     if (!modal || !modal->isVisible() || modal->property("answered_by_test").toBool())
         return;
     modal->setProperty("answered_by_test", true);
-    if (auto *box = qobject_cast<QMessageBox *>(modal))
-        answer_message_box(box);
-    else if (auto *files = qobject_cast<QFileDialog *>(modal))
-        answer_open_box_now(files);
+    if (qobject_cast<QMessageBox *>(modal) || qobject_cast<QFileDialog *>(modal))
+        new answer_when_presented(modal);
 }
 
 int qt_key_of(int virtual_key, bool shift, QString &text)
@@ -101,6 +192,33 @@ enum class activation { unknown,
                         refused } window_activation = activation::unknown;
 
 }  // namespace
+
+void wait_for_frames()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        frame_watch watch;
+        qApp->installEventFilter(&watch);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            QWindow *window = top->windowHandle();
+            if (posix_handle_of(top) && top->isVisible() && window && window->handle()) {
+                watch.waiting.emplace_back(window);
+                window->requestUpdate();
+            }
+        }
+        while (!watch.done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        qApp->removeEventFilter(&watch);
+        if (!watch.done()) {
+            ADD_FAILURE() << "a window's frame was not presented within 10 seconds";
+            return;
+        }
+        if (!watch.repainted)
+            return;
+    }
+}
 
 // On Qt's offscreen platform, and nearly always on X11, a window is active once it is shown.
 // A Wayland compositor activates a window a few round trips after it maps, when it gives the
@@ -159,6 +277,7 @@ void pump()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    wait_for_frames();
 }
 
 // The key goes to the focused widget as the window system would deliver it, so the layer's

@@ -196,14 +196,6 @@ $expected"
     ;;
 suite)
     export QT_QPA_PLATFORM=wayland
-    # The suite makes and ends hundreds of windows, and Qt 6.4's Wayland client at times aborts
-    # in the thread where it reads frame events (wl_proxy_unref's assertion in that thread):
-    # 4 of 10 runs of ten suites on 2 loaded cores. With an output that repaints once a second,
-    # and Qt told to wait that long for frame events, it was 1 of about 200 suites: rarer, not
-    # gone. The launcher's own windows are few and long-lived, and the draw and keys checks keep
-    # the usual rate.
-    swaymsg "output HEADLESS-1 mode --custom 1024x768@1Hz" >/dev/null || fail "could not slow the output"
-    export QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=5000
     for seat in "without a keyboard" "with a keyboard"; do
         echo "== the suite on Wayland, the seat $seat"
         [ "$seat" = "without a keyboard" ] || keep_a_keyboard
