@@ -351,5 +351,13 @@ int main(int argc, char **argv)
     QTimer box_watch;
     QObject::connect(&box_watch, &QTimer::timeout, &support::watch_boxes);
     box_watch.start(10);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt 6.4's Wayland client can hang as it disconnects: one of its reader threads waits for a
+    // read that the main thread prepared and will never make. Nothing is left to do, so there
+    // the run ends without taking Qt down.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }
