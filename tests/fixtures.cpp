@@ -149,15 +149,18 @@ std::string temp_tree::folder(const std::string &relative)
     return where;
 }
 
+std::string build_machine_path(std::string path)
+{
+#ifdef _WIN32
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + native(path);
+#endif
+    return path;
+}
+
 std::string tools_dir()
 {
-    std::string dir = PUX_TOOLS_DIR;
-#ifdef _WIN32
-    // The build runs on Linux; Wine shows its file system as drive Z:.
-    if (!dir.empty() && dir[0] == '/')
-        dir = "Z:" + native(dir);
-#endif
-    return dir;
+    return build_machine_path(PUX_TOOLS_DIR);
 }
 
 void set_env(const char *name, const char *value)

@@ -46,6 +46,9 @@ private:
 
 // Turns '/' into the platform's separator.
 std::string native(std::string relative);
+// A path on the Linux machine that the build ran on, as the platform names it: under Wine an
+// absolute path is on drive Z:, with the platform's separators; elsewhere it stays as it is.
+std::string build_machine_path(std::string path);
 // The build's folder of stand-in programs, as the platform names it.
 std::string tools_dir();
 void set_env(const char *name, const char *value);  // null value removes the variable

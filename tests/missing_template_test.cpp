@@ -62,20 +62,11 @@ BOOL CALLBACK collect_control(HWND control, LPARAM context)
     return TRUE;
 }
 
-std::string program_path()
-{
-    std::string path = PUX_NO_TEMPLATE_PROGRAM;
-    // The build runs on Linux; Wine shows its file system as drive Z:.
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + fixtures::native(path);
-    return path;
-}
-
 }  // namespace
 
 TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
 {
-    std::string program = program_path();
+    const std::string program = fixtures::build_machine_path(PUX_NO_TEMPLATE_PROGRAM);
     std::string command_line = "\"" + program + "\" paper.tex";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "platform.h"
 #include "resource.h"
 
@@ -109,17 +110,7 @@ constexpr unsigned long expected_dialog_style = 0x80000000 | 0x10000000 | 0x00C0
 
 std::string source_path(const std::string &relative)
 {
-    std::string path = std::string(PUX_SOURCE_DIR) + "/" + relative;
-#ifdef _WIN32
-    // Under Wine the build machine's files are on drive Z:.
-    if (!path.empty() && path[0] == '/') {
-        for (char &c : path)
-            if (c == '/')
-                c = '\\';
-        path = "Z:" + path;
-    }
-#endif
-    return path;
+    return fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) + "/" + relative);
 }
 
 std::vector<unsigned char> read_file(const std::string &path)

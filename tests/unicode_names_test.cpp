@@ -36,10 +36,7 @@ using launcher::click;
 // The table, as UTF-8 texts with '/' between folders.
 std::vector<std::string> name_table()
 {
-    std::string path = std::string(PUX_SOURCE_DIR) + "/tests/names-in-every-script.txt";
-#ifdef _WIN32
-    path = "Z:" + fixtures::native(path);  // the build machine's files, as Wine shows them
-#endif
+    const std::string path = fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) + "/tests/names-in-every-script.txt");
     std::vector<std::string> names;
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -403,20 +400,12 @@ HWND window_of(DWORD process, const char *caption)
     return search.found;
 }
 
-std::string program_path()
-{
-    std::string path = PUX_GUI_PROGRAM;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + fixtures::native(path);
-    return path;
-}
-
 // The real program, started as the desktop starts it for a file that the user opens with it:
 // by CreateProcessW, with the file's path quoted on a UTF-16 command line. It is driven by
 // messages from here: both split boxes checked, "Run" clicked, and "Quit" when it has run.
 TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
 {
-    const std::wstring program = wide(program_path());
+    const std::wstring program = wide(fixtures::build_machine_path(PUX_GUI_PROGRAM));
     for (const named_file &f : files) {
         SCOPED_TRACE(f.name);
         tools.clear_log();
@@ -425,7 +414,7 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         startup.cb = sizeof startup;
         PROCESS_INFORMATION child = {};
         ASSERT_TRUE(CreateProcessW(program.c_str(), &line[0], 0, 0, FALSE, 0, 0, wide(tree.root()).c_str(), &startup, &child))
-            << "cannot start " << program_path() << ", error " << GetLastError();
+            << "cannot start " << fixtures::build_machine_path(PUX_GUI_PROGRAM) << ", error " << GetLastError();
 
         HWND dlg = 0;
         for (int tries = 0; tries < 3000 && !dlg; ++tries) {
