@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform.h"
-#include "posix/files.h"
+#include "qt/posix/file_names.h"
 #include "pux-gui.h"
 
 namespace
@@ -23,7 +23,7 @@ HWND dialog;
 
 unsigned long file_service_calls()
 {
-    return posix_file_calls.full_path + posix_file_calls.short_path + posix_file_calls.find_first;
+    return winqt_file_calls.full_path + winqt_file_calls.short_path + winqt_file_calls.find_first;
 }
 
 // Runs pux_getbuts with the given file field and reports the file-service calls per

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "fuzz_tree.h"
-#include "posix/files.h"
+#include "qt/posix/file_names.h"
 #include "pux-gui.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const bool quick = strcspn(input, "\\\" ") == length;
-    const posix_file_service_calls before = posix_file_calls;
+    const winqt_file_service_calls before = winqt_file_calls;
     const int result = pux_namefix(buffer);
 
     CHECK(result == 0 || result > 0 || result == PUX_NAME_TOO_LONG);
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (quick) {
         CHECK(result == (int)length);
         CHECK(memcmp(buffer, unresolved, 256) == 0);
-        CHECK(posix_file_calls.full_path == before.full_path);
-        CHECK(posix_file_calls.short_path == before.short_path);
-        CHECK(posix_file_calls.find_first == before.find_first);
+        CHECK(winqt_file_calls.full_path == before.full_path);
+        CHECK(winqt_file_calls.short_path == before.short_path);
+        CHECK(winqt_file_calls.find_first == before.find_first);
     } else if (result <= 0) {
         CHECK(memcmp(buffer, unresolved, 256) == 0);
     } else {

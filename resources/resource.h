@@ -1,5 +1,5 @@
 // Names of the launcher's resources: the dialog template, the icon and every control of the
-// dialog. The resource script, the launcher, the Linux layer's reader and the tests all use
+// dialog. The resource script, the launcher, the Qt layer's reader and the tests all use
 // these names; each number is written here and nowhere else.
 // The option controls hold the IDs from IDC_HEADERS_DEFAULT to IDC_SELECT: the launcher's option
 // table has one row for each of them, row = ID - IDC_HEADERS_DEFAULT. Each radio group is one

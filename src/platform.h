@@ -7,14 +7,15 @@
 #include <windows.h>
 #include <commdlg.h>
 #else
-#include "posix/win32.h"
+#include "qt/win32.h"
 #endif
 
 // Runs one command line through the platform's command interpreter, waits for it to end, and
 // gives its exit status, nonzero when it failed or was interrupted. The launcher runs all of
-// its commands by this call, never by the C library's system, which keeps its own name: each
-// platform defines it once (src/win/commands.cpp: cmd.exe, with the console's Ctrl+C left to
-// the command; src/posix/shell.cpp: /bin/sh, with a `type` that prints a file).
+// its commands by this call, never by the C library's system, which keeps its own name. Each
+// platform defines the calls below once, in its commands.cpp: src/win/commands.cpp (cmd.exe,
+// with the console's Ctrl+C left to the command) and src/qt/posix/commands.cpp (/bin/sh, with a
+// `type` that prints a file).
 int pux_run_command(const char *command);
 
 // Whether the programs that the commands run receive the 8-bit text as it stands, every

@@ -11,7 +11,7 @@
 #include "name_quoting.h"
 
 #ifndef _WIN32
-#include "posix/files.h"
+#include "qt/posix/file_names.h"
 #endif
 
 namespace
@@ -173,12 +173,12 @@ TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 {
     launcher::dialog dlg;
     type(dlg, IDC_FILE, "paper.tex");
-    posix_file_service_calls before = posix_file_calls;
+    winqt_file_service_calls before = winqt_file_calls;
     for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_ENCODING_UNICODE, IDC_SPLIT_HERE, IDC_DEFAULTS})
         click(dlg, id);
-    EXPECT_EQ(before.full_path, posix_file_calls.full_path);
-    EXPECT_EQ(before.short_path, posix_file_calls.short_path);
-    EXPECT_EQ(before.find_first, posix_file_calls.find_first);
+    EXPECT_EQ(before.full_path, winqt_file_calls.full_path);
+    EXPECT_EQ(before.short_path, winqt_file_calls.short_path);
+    EXPECT_EQ(before.find_first, winqt_file_calls.find_first);
 }
 #endif
 

@@ -11,7 +11,7 @@
 #include "launcher.h"
 
 #ifndef _WIN32
-#include "posix/files.h"
+#include "qt/posix/file_names.h"
 #endif
 
 namespace
@@ -146,13 +146,13 @@ TEST(DialogProcedure, QuitComposesTwice)
 {
     fixtures::temp_tree tree;
     tree.file("My Docs/paper.tex");
-    posix_file_service_calls before{};
+    winqt_file_service_calls before{};
     INT_PTR result = run_modal("My Docs/paper.tex", [&before](HWND dlg) {
-        before = posix_file_calls;
+        before = winqt_file_calls;
         click(dlg, IDC_QUIT);
     });
     EXPECT_EQ(IDC_QUIT, result);
-    EXPECT_EQ(2u, posix_file_calls.short_path - before.short_path);
+    EXPECT_EQ(2u, winqt_file_calls.short_path - before.short_path);
 }
 #endif
 

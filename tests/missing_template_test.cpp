@@ -12,7 +12,7 @@
 #include <windows.h>
 #else
 #include "launcher.h"
-#include "posix/resource_script.h"
+#include "qt/resource_script.h"
 #endif
 
 #ifdef _WIN32
@@ -103,12 +103,12 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
 
 TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
 {
-    posix_set_resource_script("// no dialog here\n");
+    winqt_set_resource_script("// no dialog here\n");
     support::begin_boxes(nullptr);
     char tail[] = "paper.tex";
     int result = WinMain(GetModuleHandleA(0), 0, tail, 10);
     std::vector<support::seen_box> boxes = support::end_boxes();
-    posix_set_resource_script(nullptr);
+    winqt_set_resource_script(nullptr);
     EXPECT_EQ(0, result);
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("Launcher failed!", boxes[0].text);

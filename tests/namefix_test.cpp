@@ -11,7 +11,7 @@
 #include "pux-gui.h"
 
 #ifndef _WIN32
-#include "posix/files.h"
+#include "qt/posix/file_names.h"
 #endif
 
 namespace
@@ -51,15 +51,15 @@ TEST(Namefix, PlainNamesPassUnchangedWithoutLookingAtTheDisk)
     for (const char *name : names) {
         SCOPED_TRACE(name);
 #ifndef _WIN32
-        posix_file_service_calls before = posix_file_calls;
+        winqt_file_service_calls before = winqt_file_calls;
 #endif
         fixed_name got = namefix(name);
         EXPECT_EQ((int)strlen(name), got.result);
         EXPECT_EQ(name, got.buffer);
 #ifndef _WIN32
-        EXPECT_EQ(before.full_path, posix_file_calls.full_path);
-        EXPECT_EQ(before.short_path, posix_file_calls.short_path);
-        EXPECT_EQ(before.find_first, posix_file_calls.find_first);
+        EXPECT_EQ(before.full_path, winqt_file_calls.full_path);
+        EXPECT_EQ(before.short_path, winqt_file_calls.short_path);
+        EXPECT_EQ(before.find_first, winqt_file_calls.find_first);
 #endif
     }
     EXPECT_EQ(0, namefix("").result);
@@ -164,11 +164,11 @@ TEST(Namefix, ResolvingCostsOneCallOfEachServiceStep)
 {
     temp_tree tree;
     tree.file("My Docs/paper.tex");
-    posix_file_service_calls before = posix_file_calls;
+    winqt_file_service_calls before = winqt_file_calls;
     EXPECT_GT(namefix("My Docs/paper.tex").result, 0);
-    EXPECT_EQ(2u, posix_file_calls.full_path - before.full_path);
-    EXPECT_EQ(1u, posix_file_calls.short_path - before.short_path);
-    EXPECT_EQ(1u, posix_file_calls.find_first - before.find_first);
+    EXPECT_EQ(2u, winqt_file_calls.full_path - before.full_path);
+    EXPECT_EQ(1u, winqt_file_calls.short_path - before.short_path);
+    EXPECT_EQ(1u, winqt_file_calls.find_first - before.find_first);
 }
 #endif
 

@@ -17,9 +17,9 @@
 #ifndef _WIN32
 #include <strings.h>
 
-#include "posix/resource_script.h"
-#include "posix/win32_styles.h"
-extern const char posix_resource_script[];
+#include "qt/resource_script.h"
+#include "qt/win32_styles.h"
+extern const char winqt_resource_script[];
 #endif
 
 namespace
@@ -241,10 +241,10 @@ bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER)
 
 #else
 
-bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER, const char *script = posix_resource_script)
+bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER, const char *script = winqt_resource_script)
 {
-    posix_dialog_template parsed;
-    if (!posix_parse_dialog(script, id, parsed))
+    winqt_dialog_template parsed;
+    if (!winqt_parse_dialog(script, id, parsed))
         return false;
     frame.x = parsed.x;
     frame.y = parsed.y;
@@ -254,7 +254,7 @@ bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER, const char *script 
     frame.caption = parsed.caption;
     frame.point_size = parsed.point_size;
     frame.font = parsed.font;
-    for (const posix_dialog_control &c : parsed.controls) {
+    for (const winqt_dialog_control &c : parsed.controls) {
         control_row row = {c.id, c.class_ordinal, c.class_name, c.text, c.x, c.y, c.cx, c.cy, c.style};
         if (!c.class_name.empty())
             row.class_ordinal = named_class;

@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "posix/files.h"
+#include "qt/posix/file_names.h"
 #endif
 
 namespace
@@ -374,7 +374,7 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
         type(dlg, IDC_SWITCHES, c.switches);
         type(dlg, IDC_FILE, c.file);
 #ifndef _WIN32
-        posix_file_service_calls before = posix_file_calls;
+        winqt_file_service_calls before = winqt_file_calls;
 #endif
         std::vector<support::seen_box> boxes = run();
         ASSERT_EQ(1u, boxes.size());
@@ -382,9 +382,9 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
         EXPECT_EQ("Error", boxes[0].caption);
 #ifndef _WIN32
         if (c.file_field_too_long) {
-            EXPECT_EQ(before.full_path, posix_file_calls.full_path);
-            EXPECT_EQ(before.short_path, posix_file_calls.short_path);
-            EXPECT_EQ(before.find_first, posix_file_calls.find_first);
+            EXPECT_EQ(before.full_path, winqt_file_calls.full_path);
+            EXPECT_EQ(before.short_path, winqt_file_calls.short_path);
+            EXPECT_EQ(before.find_first, winqt_file_calls.find_first);
         }
 #endif
     }

@@ -80,7 +80,7 @@ HWND support::active_dialog()
 #include <QTimer>
 #include <QWidget>
 
-#include "posix/layer.h"
+#include "qt/layer.h"
 
 void support::soon(std::function<void()> action)
 {
@@ -93,10 +93,10 @@ void support::soon(std::function<void()> action)
 
 HWND support::active_dialog()
 {
-    if (HWND modal = posix_handle_of(QApplication::activeModalWidget()))
+    if (HWND modal = winqt_handle_of(QApplication::activeModalWidget()))
         return modal;
     for (QWidget *top : QApplication::topLevelWidgets()) {
-        HWND handle = posix_handle_of(top);
+        HWND handle = winqt_handle_of(top);
         if (handle && top->isVisible())
             return handle;
     }

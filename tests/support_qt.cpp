@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "resource.h"
-#include "posix/layer.h"
+#include "qt/layer.h"
 #include "support.h"
 #include "support_answers.h"
 
@@ -32,10 +32,10 @@ namespace
 void answer_message_box(QMessageBox *box)
 {
     seen_box seen;
-    seen.text = posix_to_local(box->text());
-    seen.caption = posix_to_local(box->windowTitle());
+    seen.text = winqt_to_local(box->text());
+    seen.caption = winqt_to_local(box->windowTitle());
     seen.information_icon = box->icon() == QMessageBox::Information;
-    seen.owned_by = box->parentWidget() == posix_window_of(answers.expected_box_owner);
+    seen.owned_by = box->parentWidget() == winqt_window_of(answers.expected_box_owner);
     if (answers.capturing_boxes)
         answers.captured_boxes.push_back(seen);
     else
@@ -51,7 +51,7 @@ void answer_open_box_now(QFileDialog *box)
 {
     ++answers.open_box_count;
     QLineEdit *name = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    answers.open_box_proposal = name ? posix_to_local(name->text()) : std::string();
+    answers.open_box_proposal = name ? winqt_to_local(name->text()) : std::string();
     if (!answers.open_answer_pending) {
         ADD_FAILURE() << "an open-file box opened while no test expected one";
         box->reject();
@@ -63,9 +63,9 @@ void answer_open_box_now(QFileDialog *box)
         return;
     }
     if (name)
-        name->setText(posix_from_local(answers.open_answer_path.c_str()));
+        name->setText(winqt_from_local(answers.open_answer_path.c_str()));
     else
-        box->selectFile(posix_from_local(answers.open_answer_path.c_str()));
+        box->selectFile(winqt_from_local(answers.open_answer_path.c_str()));
     QMetaObject::invokeMethod(box, "accept", Qt::DirectConnection);  // as the Open button does
 }
 
@@ -203,7 +203,7 @@ void wait_for_frames()
         qApp->installEventFilter(&watch);
         for (QWidget *top : QApplication::topLevelWidgets()) {
             QWindow *window = top->windowHandle();
-            if (posix_handle_of(top) && top->isVisible() && window && window->handle()) {
+            if (winqt_handle_of(top) && top->isVisible() && window && window->handle()) {
                 watch.waiting.emplace_back(window);
                 window->requestUpdate();
             }
@@ -226,7 +226,7 @@ void wait_for_frames()
 // activation; once a window has gone unactivated for the whole wait, the run does not wait again.
 void wait_for_activation(HWND dialog)
 {
-    QWidget *window = posix_widget_of(dialog);
+    QWidget *window = winqt_widget_of(dialog);
     if (!window || !window->isVisible() || window_activation == activation::refused)
         return;
     QDeadlineTimer deadline(window_activation == activation::granted ? 10000 : 5000);
@@ -287,7 +287,7 @@ void press_key(HWND dialog, int virtual_key, bool shift)
     QString text;
     const int key = qt_key_of(virtual_key, shift, text);
     QWidget *target = QApplication::focusWidget();
-    QWidget *window = posix_widget_of(dialog);
+    QWidget *window = winqt_widget_of(dialog);
     if (!target || !window || target->window() != window)
         target = window ? (window->focusWidget() ? window->focusWidget() : window) : nullptr;
     if (!key || !target)
@@ -308,7 +308,7 @@ void press_key(HWND dialog, int virtual_key, bool shift)
 
 void close_window(HWND dialog)
 {
-    if (QWidget *window = posix_widget_of(dialog))
+    if (QWidget *window = winqt_widget_of(dialog))
         window->close();
     pump();
 }
@@ -316,8 +316,8 @@ void close_window(HWND dialog)
 int focused_id(HWND dialog)
 {
     HWND focus = GetFocus();
-    QWidget *widget = posix_widget_of(focus);
-    if (!widget || widget->window() != posix_widget_of(dialog) || focus == dialog)
+    QWidget *widget = winqt_widget_of(focus);
+    if (!widget || widget->window() != winqt_widget_of(dialog) || focus == dialog)
         return 0;
     return GetDlgCtrlID(focus);
 }

@@ -1,4 +1,4 @@
-// Draws the launcher's dialog as our Linux layer lays it out, on Qt's offscreen platform, and
+// Draws the launcher's dialog as our Qt layer lays it out, on Qt's offscreen platform, and
 // saves the picture as a PNG:  grab-dialog OUT.png [FILE.tex]
 // The launcher's own dialog procedure sets it up, with FILE.tex as its command-line tail.
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "posix/layer.h"
+#include "qt/layer.h"
 #include "pux-gui.h"
 
 int main(int argc, char **argv)
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     char *qt_argv[] = {argv[0], nullptr};
     QApplication application(qt_argc, qt_argv);
     HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr, PuxDlgProc, 0);
-    QWidget *window = posix_widget_of(dialog);
+    QWidget *window = winqt_widget_of(dialog);
     if (!window) {
         std::fprintf(stderr, "grab-dialog: template 100 could not be created\n");
         return 1;

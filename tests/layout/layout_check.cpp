@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "posix/layer.h"
-#include "posix/resource_script.h"
+#include "qt/layer.h"
+#include "qt/resource_script.h"
 #include "pux-gui.h"
 
 namespace
@@ -268,16 +268,16 @@ int main(int argc, char **argv)
         while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
             script.append(buffer, got);
         std::fclose(in);
-        posix_set_resource_script(script.c_str());
+        winqt_set_resource_script(script.c_str());
     }
-    posix_dialog_template t;
-    if (!posix_parse_dialog(posix_resource_script_text(), IDD_LAUNCHER, t)) {
+    winqt_dialog_template t;
+    if (!winqt_parse_dialog(winqt_resource_script_text(), IDD_LAUNCHER, t)) {
         std::fprintf(stderr, "layout-check: template 100 cannot be read\n");
         return 1;
     }
     // The launcher's own procedure fills the controls as the program shows them.
     HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr, PuxDlgProc, 0);
-    QWidget *window = posix_widget_of(dialog);
+    QWidget *window = winqt_widget_of(dialog);
     if (!window) {
         std::fprintf(stderr, "layout-check: template 100 could not be created\n");
         return 1;
@@ -289,12 +289,12 @@ int main(int argc, char **argv)
                 qPrintable(window->font().family()), window->font().pointSizeF(), window->width(), window->height());
 
     std::vector<measured_control> controls;
-    for (const posix_dialog_control &ct : t.controls) {
+    for (const winqt_dialog_control &ct : t.controls) {
         measured_control c;
         c.id = ct.id;
         c.text = ct.text;
         c.template_units = QRect(ct.x, ct.y, ct.cx, ct.cy);
-        QWidget *widget = posix_widget_of(GetDlgItem(dialog, ct.id));
+        QWidget *widget = winqt_widget_of(GetDlgItem(dialog, ct.id));
         if (!widget) {
             fail("control %d is missing", ct.id);
             continue;

@@ -1,63 +1,63 @@
-// Internal header of the Linux layer: what its dialog manager, its boxes and the test support
+// Internal header of the Qt layer: what its dialog manager, its boxes and the test support
 // share about windows, handles and texts. The launcher itself sees only win32.h.
-#ifndef PUX_POSIX_LAYER_H
-#define PUX_POSIX_LAYER_H
+#ifndef PUX_QT_LAYER_H
+#define PUX_QT_LAYER_H
 
 #include <string>
 #include <vector>
 
 #include <QString>
 
-#include "posix/resource_script.h"
-#include "posix/win32.h"
+#include "qt/resource_script.h"
+#include "qt/win32.h"
 
 class QLabel;
 class QWidget;
 
 // Makes sure a QApplication exists (application.cpp), creating one with the program's name only; false when
 // none can be had (a plain QCoreApplication is already running).
-bool posix_ensure_application();
+bool winqt_ensure_application();
 
 // Loads Qt's own translations (those of its base module: the file box, the edit fields' menus)
 // for the user's locale, once the QApplication exists (translations.cpp); later calls do nothing.
-void posix_load_qt_translations();
+void winqt_load_qt_translations();
 
 // The Qt widget behind a dialog or control handle, null for anything that is not a live window
 // of ours. For a dialog it is its top-level window.
-QWidget *posix_widget_of(HWND window);
+QWidget *winqt_widget_of(HWND window);
 
 // The handle of a widget that is one of our dialogs or controls, null otherwise.
-HWND posix_handle_of(const QWidget *widget);
+HWND winqt_handle_of(const QWidget *widget);
 
 // The top-level widget that a window handle belongs to, for use as an owner or parent.
-QWidget *posix_window_of(HWND window);
+QWidget *winqt_window_of(HWND window);
 
 // Texts cross between the launcher's 8-bit strings and Qt by the locale's codec (codepage.cpp).
-QString posix_from_local(const char *text);
-std::string posix_to_local(const QString &text);
+QString winqt_from_local(const char *text);
+std::string winqt_to_local(const QString &text);
 
 // Copies text into a buffer of size bytes as Win32 does: at most size-1 bytes and a NUL,
 // never splitting a multi-byte character. Returns the bytes copied, without the NUL.
-UINT posix_copy_text(const std::string &text, char *buffer, int size);
+UINT winqt_copy_text(const std::string &text, char *buffer, int size);
 
 // Accessibility (accessible.cpp). The dynamic property that marks the top-level window of one
 // of our dialogs, set before any of its controls exists.
-extern const char posix_dialog_window_property[];
+extern const char winqt_dialog_window_property[];
 
 // Gives screen readers our own view of the dialogs' windows and controls. Needs the
 // QApplication; later calls do nothing.
-void posix_install_accessibility();
+void winqt_install_accessibility();
 
 // The widgets of a live dialog's controls in template order; empty for any other widget.
-std::vector<QWidget *> posix_dialog_controls(const QWidget *window);
+std::vector<QWidget *> winqt_dialog_controls(const QWidget *window);
 
 // The label that names the control at index field (accessible.cpp): of the visible text
 // labels whose vertical extent overlaps the field's and that stand at its left (beginning before
 // it, at least half of the label before its left edge), the one whose right edge is nearest to
 // that left edge, the first in template order on a tie. Its index, or -1 when there is none.
-int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field);
+int winqt_naming_label(const std::vector<winqt_dialog_control> &controls, size_t field);
 
 // Tells screen readers that a label's text changed from before to what it shows now.
-void posix_label_text_changed(QLabel *label, const QString &before);
+void winqt_label_text_changed(QLabel *label, const QString &before);
 
 #endif

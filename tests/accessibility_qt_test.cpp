@@ -1,4 +1,4 @@
-// What a screen reader learns of the Linux layer's dialogs through Qt's accessibility
+// What a screen reader learns of the Qt layer's dialogs through Qt's accessibility
 // interfaces: roles and order, field names, checked states, clicks through the action
 // interface, and the labels' text. The offscreen platform has no bridge to switch on, so the
 // events that changes send are checked over the real bus, in tests/e2e/accessibility.sh.
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "resource.h"
-#include "posix/layer.h"
-#include "posix/resource_script.h"
+#include "qt/layer.h"
+#include "qt/resource_script.h"
 #include "support.h"
 
 namespace
@@ -51,7 +51,7 @@ protected:
         support::pump();
     }
 
-    QWidget *widget(int id) { return posix_widget_of(GetDlgItem(dialog, id)); }
+    QWidget *widget(int id) { return winqt_widget_of(GetDlgItem(dialog, id)); }
     QAccessibleInterface *accessible(int id) { return QAccessible::queryAccessibleInterface(widget(id)); }
 
     HWND dialog = nullptr;
@@ -59,15 +59,15 @@ protected:
 
 TEST_F(AccessibleDialog, ChildrenFollowTheTemplateWithTheirOwnRoles)
 {
-    posix_dialog_template t;
-    ASSERT_TRUE(posix_parse_dialog(posix_resource_script_text(), IDD_LAUNCHER, t));
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(posix_widget_of(dialog));
+    winqt_dialog_template t;
+    ASSERT_TRUE(winqt_parse_dialog(winqt_resource_script_text(), IDD_LAUNCHER, t));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(winqt_widget_of(dialog));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Dialog);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("PuX launcher"));
     ASSERT_EQ(window->childCount(), static_cast<int>(t.controls.size()));
     for (int i = 0; i < window->childCount(); ++i) {
-        const posix_dialog_control &c = t.controls[static_cast<size_t>(i)];
+        const winqt_dialog_control &c = t.controls[static_cast<size_t>(i)];
         SCOPED_TRACE(c.id);
         QAccessibleInterface *child = window->child(i);
         ASSERT_NE(child, nullptr);
@@ -237,21 +237,21 @@ TEST(NamingLabel, TheLabelAtTheLeftOnTheFieldsRow)
     };
     for (const naming_case &c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<posix_dialog_control> controls;
+        std::vector<winqt_dialog_control> controls;
         for (const box &b : c.labels) {
-            posix_dialog_control label;
+            winqt_dialog_control label;
             label.class_ordinal = 0x82;
             label.x = b.x, label.y = b.y, label.cx = b.cx, label.cy = b.cy;
             label.style = b.style;
             label.text = b.text;
             controls.push_back(label);
         }
-        posix_dialog_control field;
+        winqt_dialog_control field;
         field.class_ordinal = 0x81;
         field.x = 40, field.y = 20, field.cx = 60, field.cy = 12;
         field.style = 0x50810080;
         controls.push_back(field);
-        EXPECT_EQ(posix_naming_label(controls, controls.size() - 1), c.expected);
+        EXPECT_EQ(winqt_naming_label(controls, controls.size() - 1), c.expected);
     }
 }
 

@@ -1,4 +1,4 @@
-// The Linux layer's message box and open-file box: MessageBoxA over QMessageBox and
+// The Qt layer's message box and open-file box: MessageBoxA over QMessageBox and
 // GetOpenFileNameA over QFileDialog, which is the desktop's own file chooser where Qt's platform
 // theme offers one and Qt's own box elsewhere.
 #include <QApplication>
@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "posix/layer.h"
-#include "posix/win32_styles.h"
+#include "qt/layer.h"
+#include "qt/win32_styles.h"
 
 namespace
 {
@@ -39,10 +39,10 @@ QStringList name_filters(const char *list)
         if (!*patterns)
             break;
         QStringList globs;
-        for (const QString &glob : posix_from_local(patterns).split(QLatin1Char(';')))
+        for (const QString &glob : winqt_from_local(patterns).split(QLatin1Char(';')))
             if (!glob.trimmed().isEmpty())
                 globs << glob.trimmed();
-        filters << posix_from_local(description) + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filters << winqt_from_local(description) + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
         list = patterns + std::strlen(patterns) + 1;
     }
     return filters;
@@ -52,10 +52,10 @@ QStringList name_filters(const char *list)
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    if (!posix_ensure_application())
+    if (!winqt_ensure_application())
         return 0;
-    QWidget *owner_window = posix_window_of(owner);
-    QMessageBox box(icon_of(type), posix_from_local(caption ? caption : "Error"), posix_from_local(text),
+    QWidget *owner_window = winqt_window_of(owner);
+    QMessageBox box(icon_of(type), winqt_from_local(caption ? caption : "Error"), winqt_from_local(text),
                     QMessageBox::Ok, owner_window);
     box.setTextFormat(Qt::PlainText);  // a file name is never markup
     if (owner_window)
@@ -66,11 +66,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
 BOOL GetOpenFileNameA(OPENFILENAMEA *record)
 {
-    if (!record || !record->lpstrFile || record->nMaxFile == 0 || !posix_ensure_application())
+    if (!record || !record->lpstrFile || record->nMaxFile == 0 || !winqt_ensure_application())
         return FALSE;
     // One path for every desktop: whether the box is the platform theme's native chooser (GTK's,
     // the desktop portal's, KDE's) or Qt's own is Qt's choice, not ours.
-    QFileDialog box(posix_window_of(record->hwndOwner));
+    QFileDialog box(winqt_window_of(record->hwndOwner));
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     // Unless the record asks for an existing file, any name the user types is taken.
@@ -78,7 +78,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     // A record without a title gets "Open" in the user's language, Qt's own word for its box,
     // as Win32's box takes the system's. A native chooser has no default title of its own, so
     // the title is always set.
-    box.setWindowTitle(record->lpstrTitle ? posix_from_local(record->lpstrTitle)
+    box.setWindowTitle(record->lpstrTitle ? winqt_from_local(record->lpstrTitle)
                                           : QCoreApplication::translate("QFileDialog", "Open"));
     const QStringList filters = name_filters(record->lpstrFilter);
     if (!filters.isEmpty()) {
@@ -87,12 +87,12 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
         box.selectNameFilter(filters.value(index, filters.first()));
     }
     if (record->lpstrInitialDir && *record->lpstrInitialDir)
-        box.setDirectory(posix_from_local(record->lpstrInitialDir));
+        box.setDirectory(winqt_from_local(record->lpstrInitialDir));
     // The proposed name is the text in the file buffer, within its size, shown whole in the
     // name field as Win32's box shows it; a name with a folder opens the box in that folder.
     const std::string proposed(record->lpstrFile, strnlen(record->lpstrFile, record->nMaxFile));
     if (!proposed.empty()) {
-        const QString name = posix_from_local(proposed.c_str());
+        const QString name = winqt_from_local(proposed.c_str());
         box.selectFile(name);
         if (QLineEdit *name_field = box.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             name_field->setText(name);
@@ -100,7 +100,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
 
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return FALSE;
-    const std::string chosen = posix_to_local(box.selectedFiles().first());
+    const std::string chosen = winqt_to_local(box.selectedFiles().first());
     if (chosen.empty() || chosen.size() + 1 > record->nMaxFile)
         return FALSE;  // the buffer keeps its text: nothing cut is ever handed back
     std::memcpy(record->lpstrFile, chosen.c_str(), chosen.size() + 1);

@@ -12,17 +12,17 @@
 
 #include <cstdlib>
 
-#include "posix/controls.h"
-#include "posix/layer.h"
+#include "qt/controls.h"
+#include "qt/layer.h"
 
-const char posix_dialog_window_property[] = "pux-dialog-window";
+const char winqt_dialog_window_property[] = "pux-dialog-window";
 
 namespace
 {
 
 bool is_dialog_window(const QObject *object)
 {
-    return object && object->isWidgetType() && object->property(posix_dialog_window_property).toBool();
+    return object && object->isWidgetType() && object->property(winqt_dialog_window_property).toBool();
 }
 
 // A text as a screen reader should say it: a single & marks a mnemonic, && is an ampersand.
@@ -49,13 +49,13 @@ public:
 
     int childCount() const override
     {
-        const std::vector<QWidget *> controls = posix_dialog_controls(widget());
+        const std::vector<QWidget *> controls = winqt_dialog_controls(widget());
         return controls.empty() ? QAccessibleWidget::childCount() : static_cast<int>(controls.size());
     }
 
     QAccessibleInterface *child(int index) const override
     {
-        const std::vector<QWidget *> controls = posix_dialog_controls(widget());
+        const std::vector<QWidget *> controls = winqt_dialog_controls(widget());
         if (controls.empty())
             return QAccessibleWidget::child(index);
         if (index < 0 || static_cast<size_t>(index) >= controls.size())
@@ -65,7 +65,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const std::vector<QWidget *> controls = posix_dialog_controls(widget());
+        const std::vector<QWidget *> controls = winqt_dialog_controls(widget());
         if (controls.empty())
             return QAccessibleWidget::indexOfChild(child);
         for (size_t i = 0; child && i < controls.size(); ++i)
@@ -126,7 +126,7 @@ public:
             [target] {
                 QWidget *modal = QApplication::activeModalWidget();
                 if (target && (!modal || modal == target->window()))
-                    SendMessageA(posix_handle_of(target), BM_CLICK, 0, 0);
+                    SendMessageA(winqt_handle_of(target), BM_CLICK, 0, 0);
             },
             Qt::QueuedConnection);
     }
@@ -216,7 +216,7 @@ QAccessibleInterface *layer_accessible_factory(const QString &, QObject *object)
 
 }  // namespace
 
-void posix_install_accessibility()
+void winqt_install_accessibility()
 {
     // Factories installed later are asked first, so this one must come after QApplication's.
     static bool installed = false;
@@ -226,7 +226,7 @@ void posix_install_accessibility()
     }
 }
 
-void posix_label_text_changed(QLabel *label, const QString &before)
+void winqt_label_text_changed(QLabel *label, const QString &before)
 {
     if (!QAccessible::isActive())
         return;
@@ -237,16 +237,16 @@ void posix_label_text_changed(QLabel *label, const QString &before)
     QAccessible::updateAccessibility(&event);
 }
 
-int posix_naming_label(const std::vector<posix_dialog_control> &controls, size_t field)
+int winqt_naming_label(const std::vector<winqt_dialog_control> &controls, size_t field)
 {
     if (field >= controls.size())
         return -1;
-    const posix_dialog_control &f = controls[field];
+    const winqt_dialog_control &f = controls[field];
     int best = -1;
     long best_gap = 0;
     for (size_t i = 0; i < controls.size(); ++i) {
-        const posix_dialog_control &l = controls[i];
-        if (i == field || !posix_is_text_label(l))
+        const winqt_dialog_control &l = controls[i];
+        if (i == field || !winqt_is_text_label(l))
             continue;
         const bool same_row = l.y < f.y + f.cy && f.y < l.y + l.cy;
         // At the field's left: starting before it, with at least half of the label before its

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "posix/layer.h"
+#include "qt/layer.h"
 
 namespace
 {
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     char *qt_argv[] = {argv[0], nullptr};
     QApplication application(qt_argc, qt_argv);
     application.setQuitOnLastWindowClosed(false);
-    posix_load_qt_translations();
+    winqt_load_qt_translations();
     std::vector<char> tail_buffer(tail.begin(), tail.end());
     tail_buffer.push_back('\0');
     return WinMain(GetModuleHandleA(nullptr), nullptr, tail_buffer.data(), 10 /* SW_SHOWDEFAULT */);

@@ -1,4 +1,4 @@
-// The Linux layer's dialog manager: Win32 dialogs built from the embedded resource templates out
+// The Qt layer's dialog manager: Win32 dialogs built from the embedded resource templates out
 // of Qt widgets, with Win32's keyboard interface, groups, notifications and modal loop.
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,15 +21,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "posix/controls.h"
-#include "posix/layer.h"
-#include "posix/resource_script.h"
-#include "posix/win32_styles.h"
+#include "qt/controls.h"
+#include "qt/layer.h"
+#include "qt/resource_script.h"
+#include "qt/win32_styles.h"
 
 namespace
 {
 
-using control_kind = posix_control_kind;
+using control_kind = winqt_control_kind;
 
 struct dialog_record;
 
@@ -275,7 +275,7 @@ public:
     {
         record->window = this;
         record->widget = this;
-        setProperty(posix_dialog_window_property, true);  // before any control, for screen readers
+        setProperty(winqt_dialog_window_property, true);  // before any control, for screen readers
     }
 
     ~dialog_window() override
@@ -365,7 +365,7 @@ private:
 };
 
 // "Helv" and the other old dialog faces stand for the desktop's sans-serif font.
-QFont dialog_font(const posix_dialog_template &t)
+QFont dialog_font(const winqt_dialog_template &t)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const char *sans_faces[] = {"Helv", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System"};
@@ -373,7 +373,7 @@ QFont dialog_font(const posix_dialog_template &t)
     for (const char *face : sans_faces)
         sans = sans || strcasecmp(t.font.c_str(), face) == 0;
     if (!sans) {
-        font = QFont(posix_from_local(t.font.c_str()));
+        font = QFont(winqt_from_local(t.font.c_str()));
         font.setStyleHint(QFont::SansSerif);
     }
     if (t.point_size > 0)
@@ -448,16 +448,16 @@ void destroy_dialog(dialog_record *d)
 
 dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init, bool modal)
 {
-    if (!posix_ensure_application())
+    if (!winqt_ensure_application())
         return nullptr;
     const UINT_PTR name = reinterpret_cast<UINT_PTR>(tmpl);
     if (name == 0 || name > 0xffff)
         return nullptr;  // templates are named by integer IDs only
-    posix_dialog_template t;
-    if (!posix_parse_dialog(posix_resource_script_text(), static_cast<int>(name), t))
+    winqt_dialog_template t;
+    if (!winqt_parse_dialog(winqt_resource_script_text(), static_cast<int>(name), t))
         return nullptr;
 
-    auto *window = new dialog_window(posix_window_of(owner));
+    auto *window = new dialog_window(winqt_window_of(owner));
     dialog_record *d = window->record.get();
     d->proc = proc;
     d->modal = modal;
@@ -465,16 +465,16 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
     const QFont font = dialog_font(t);
     window->setFont(font);
     const dialog_units units(font);
-    window->setWindowTitle(posix_from_local(t.caption.c_str()));
+    window->setWindowTitle(winqt_from_local(t.caption.c_str()));
     window->setFixedSize(units.x(t.cx), units.y(t.cy));
     window->move(units.x(t.x), units.y(t.y));
 
-    for (const posix_dialog_control &ct : t.controls) {
+    for (const winqt_dialog_control &ct : t.controls) {
         auto c = std::make_unique<control_record>();
         c->dialog = d;
         c->id = ct.id;
         c->style = ct.style;
-        c->widget = posix_make_control(ct, window, c->kind, c->automatic);
+        c->widget = winqt_make_control(ct, window, c->kind, c->automatic);
         if (c->kind != control_kind::edit_field && c->kind != control_kind::other)
             c->text = ct.text;  // an edit field's text is read from the widget
         c->widget->setGeometry(units.x(ct.x), units.y(ct.y), units.x(ct.cx), units.y(ct.cy));
@@ -486,7 +486,7 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
     for (size_t i = 0; i < d->controls.size(); ++i) {
         if (d->controls[i]->kind != control_kind::edit_field)
             continue;
-        const int label = posix_naming_label(t.controls, i);
+        const int label = winqt_naming_label(t.controls, i);
         if (label >= 0) {
             control_record *l = d->controls[static_cast<size_t>(label)].get();
             l->named_field = d->controls[i].get();
@@ -538,7 +538,7 @@ std::string window_text(control_record *c)
         // Bytes that the locale's codec cannot show (a file name that is not valid UTF-8, say)
         // come back as they were set, as long as the user has not changed the text since.
         const QString now = static_cast<QLineEdit *>(c->widget)->text();
-        return now == c->text_as_shown ? c->text : posix_to_local(now);
+        return now == c->text_as_shown ? c->text : winqt_to_local(now);
     }
     return c->text;
 }
@@ -546,7 +546,7 @@ std::string window_text(control_record *c)
 void set_window_text(control_record *c, const char *text)
 {
     const std::string bytes = text ? text : "";
-    const QString shown = posix_from_local(bytes.c_str());
+    const QString shown = winqt_from_local(bytes.c_str());
     dialog_record *d = c->dialog;
     ++d->code_updates;
     if (c->kind == control_kind::edit_field) {
@@ -557,7 +557,7 @@ void set_window_text(control_record *c, const char *text)
     } else if (auto *label = qobject_cast<QLabel *>(c->widget)) {
         const QString before = label->text();
         label->setText(shown);
-        posix_label_text_changed(label, before);
+        winqt_label_text_changed(label, before);
         if (c->named_field)
             c->named_field->widget->setAccessibleName(label->text());
     } else if (auto *button = qobject_cast<QAbstractButton *>(c->widget)) {
@@ -596,7 +596,7 @@ LRESULT control_message(control_record *c, UINT message, WPARAM wparam, LPARAM l
         set_window_text(c, reinterpret_cast<const char *>(lparam));
         return TRUE;
     case WM_GETTEXT:
-        return posix_copy_text(window_text(c), reinterpret_cast<char *>(lparam), static_cast<int>(wparam));
+        return winqt_copy_text(window_text(c), reinterpret_cast<char *>(lparam), static_cast<int>(wparam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(window_text(c).size());
     default:
@@ -612,10 +612,10 @@ LRESULT dialog_message(dialog_record *d, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     case WM_SETTEXT:
         d->caption = lparam ? reinterpret_cast<const char *>(lparam) : "";
-        d->window->setWindowTitle(posix_from_local(d->caption.c_str()));
+        d->window->setWindowTitle(winqt_from_local(d->caption.c_str()));
         return TRUE;
     case WM_GETTEXT:
-        return posix_copy_text(d->caption, reinterpret_cast<char *>(lparam), static_cast<int>(wparam));
+        return winqt_copy_text(d->caption, reinterpret_cast<char *>(lparam), static_cast<int>(wparam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(d->caption.size());
     default:
@@ -627,7 +627,7 @@ LRESULT dialog_message(dialog_record *d, UINT message, WPARAM wparam, LPARAM lpa
 
 // Shared helpers of the layer.
 
-QWidget *posix_widget_of(HWND window)
+QWidget *winqt_widget_of(HWND window)
 {
     if (dialog_record *d = dialog_from(window))
         return d->window;
@@ -636,25 +636,25 @@ QWidget *posix_widget_of(HWND window)
     return nullptr;
 }
 
-HWND posix_handle_of(const QWidget *widget)
+HWND winqt_handle_of(const QWidget *widget)
 {
     auto found = handle_by_widget.find(widget);
     return found == handle_by_widget.end() ? nullptr : found->second;
 }
 
-std::vector<QWidget *> posix_dialog_controls(const QWidget *window)
+std::vector<QWidget *> winqt_dialog_controls(const QWidget *window)
 {
     std::vector<QWidget *> widgets;
-    dialog_record *d = dialog_from(posix_handle_of(window));
+    dialog_record *d = dialog_from(winqt_handle_of(window));
     if (d && d->window == window)
         for (auto &c : d->controls)
             widgets.push_back(c->widget);
     return widgets;
 }
 
-QWidget *posix_window_of(HWND window)
+QWidget *winqt_window_of(HWND window)
 {
-    QWidget *widget = posix_widget_of(window);
+    QWidget *widget = winqt_widget_of(window);
     return widget ? widget->window() : nullptr;
 }
 
@@ -672,7 +672,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM
     dialog_record *d = create_dialog(tmpl, owner, proc, init, true);
     if (!d)
         return -1;
-    QWidget *owner_window = posix_window_of(owner);
+    QWidget *owner_window = winqt_window_of(owner);
     if (owner_window)
         owner_window->setEnabled(false);  // a modal dialog disables its owner while it runs
     ++d->dispatching;
@@ -684,7 +684,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM
     }
     const INT_PTR result = d->result;
     --d->dispatching;
-    if (owner_window && posix_handle_of(owner_window))
+    if (owner_window && winqt_handle_of(owner_window))
         owner_window->setEnabled(true);
     if (d->destroyed)
         delete d->window;  // nothing of it is on the stack any more
@@ -739,7 +739,7 @@ HWND GetFocus(void)
     QWidget *focus = QApplication::focusWidget();
     if (!focus && QApplication::activeWindow())
         focus = QApplication::activeWindow()->focusWidget();
-    return posix_handle_of(focus);
+    return winqt_handle_of(focus);
 }
 
 HWND SetFocus(HWND window)

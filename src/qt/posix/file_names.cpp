@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "posix/files.h"
-#include "posix/win32.h"
+#include "qt/posix/file_names.h"
+#include "qt/win32.h"
 
-posix_file_service_calls posix_file_calls;
+winqt_file_service_calls winqt_file_calls;
 
 namespace
 {
@@ -79,7 +79,7 @@ bool absolute_form(const char *name, std::string &out)
 
 DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR *file_part)
 {
-    ++posix_file_calls.full_path;
+    ++winqt_file_calls.full_path;
     std::string full;
     if (!name || !name[0] || !absolute_form(name, full))
         return 0;
@@ -93,7 +93,7 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR *file_part)
 
 DWORD GetShortPathNameA(LPCSTR path, LPSTR buffer, DWORD size)
 {
-    ++posix_file_calls.short_path;
+    ++winqt_file_calls.short_path;
     struct stat st;
     if (!path || !path[0] || stat(path, &st) != 0)
         return 0;
@@ -102,7 +102,7 @@ DWORD GetShortPathNameA(LPCSTR path, LPSTR buffer, DWORD size)
 
 HANDLE FindFirstFileA(LPCSTR name, WIN32_FIND_DATAA *found)
 {
-    ++posix_file_calls.find_first;
+    ++winqt_file_calls.find_first;
     struct stat st;
     if (!name || !name[0] || strpbrk(name, "*?") || stat(name, &st) != 0)
         return INVALID_HANDLE_VALUE;

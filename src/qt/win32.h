@@ -1,8 +1,8 @@
 // The subset of the Win32 interface that the launcher and its tests use, supplied on POSIX
 // systems by our own layer over Qt Widgets. Names, types, values and return conventions are
 // those of Win32, so that one launcher source builds on both platforms.
-#ifndef PUX_POSIX_WIN32_H
-#define PUX_POSIX_WIN32_H
+#ifndef PUX_QT_WIN32_H
+#define PUX_QT_WIN32_H
 
 #include <stddef.h>
 #include <stdint.h>

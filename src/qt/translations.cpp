@@ -7,9 +7,9 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "posix/layer.h"
+#include "qt/layer.h"
 
-void posix_load_qt_translations()
+void winqt_load_qt_translations()
 {
     static bool done = false;
     QCoreApplication *application = QCoreApplication::instance();

@@ -1,4 +1,4 @@
-// Tests of what only the Linux layer has: its resource-script reader, its answers to a broken
+// Tests of what only the Qt layer has: its resource-script reader, its answers to a broken
 // script, UTF-8 texts, the modal loop over Qt, the open-file box and the start-up.
 #ifndef _WIN32
 
@@ -16,11 +16,11 @@
 #include <sys/wait.h>
 
 #include "resource.h"
-#include "posix/layer.h"
-#include "posix/resource_script.h"
+#include "qt/layer.h"
+#include "qt/resource_script.h"
 #include "support.h"
 
-extern const char posix_resource_script[];
+extern const char winqt_resource_script[];
 
 namespace
 {
@@ -38,7 +38,7 @@ INT_PTR CALLBACK CountingDlgProc(HWND, UINT, WPARAM, LPARAM)
 // The embedded script with its first occurrence of `from` replaced by `to`.
 std::string script_with(const std::string &from, const std::string &to)
 {
-    std::string script = posix_resource_script;
+    std::string script = winqt_resource_script;
     const size_t at = script.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos)
@@ -49,12 +49,12 @@ std::string script_with(const std::string &from, const std::string &to)
 class BrokenScript : public testing::Test
 {
 protected:
-    void TearDown() override { posix_set_resource_script(nullptr); }
+    void TearDown() override { winqt_set_resource_script(nullptr); }
 };
 
 TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
 {
-    const std::string full = posix_resource_script;
+    const std::string full = winqt_resource_script;
     const size_t control_at = full.find("CONTROL \"Run\"");
     ASSERT_NE(control_at, std::string::npos);
     struct broken_case {
@@ -81,9 +81,9 @@ TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
     const int windows_before = QApplication::topLevelWidgets().size();
     for (const broken_case &c : cases) {
         SCOPED_TRACE(c.what);
-        posix_dialog_template parsed;
-        EXPECT_FALSE(posix_parse_dialog(c.script.c_str(), IDD_LAUNCHER, parsed));
-        posix_set_resource_script(c.script.c_str());
+        winqt_dialog_template parsed;
+        EXPECT_FALSE(winqt_parse_dialog(c.script.c_str(), IDD_LAUNCHER, parsed));
+        winqt_set_resource_script(c.script.c_str());
         procedure_calls = 0;
         EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, CountingDlgProc, 0), -1);
         EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, CountingDlgProc, 0), nullptr);
@@ -102,8 +102,8 @@ TEST_F(BrokenScript, ANamedTemplateOrNullNameIsNotFound)
 
 TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
 {
-    posix_dialog_template t;
-    ASSERT_TRUE(posix_parse_dialog(posix_resource_script, IDD_LAUNCHER, t));
+    winqt_dialog_template t;
+    ASSERT_TRUE(winqt_parse_dialog(winqt_resource_script, IDD_LAUNCHER, t));
     EXPECT_EQ(t.x, 47);
     EXPECT_EQ(t.y, 6);
     EXPECT_EQ(t.cx, 271);
@@ -138,7 +138,7 @@ TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
     };
     for (const spot &s : spots) {
         SCOPED_TRACE("control " + std::to_string(s.id));
-        const posix_dialog_control &c = t.controls[s.index];
+        const winqt_dialog_control &c = t.controls[s.index];
         EXPECT_EQ(c.id, s.id);
         EXPECT_EQ(c.class_ordinal, s.class_ordinal);
         EXPECT_EQ(c.class_name, s.class_name);
@@ -164,8 +164,8 @@ TEST(ResourceScript, ReadsTheResourceCompilersNotation)
         "    CONTROL \"a\\tb\", 7, \"button\", BS_AUTOCHECKBOX | NOT WS_VISIBLE | 0x100, 1, 2, 3, 4\n"
         "    CONTROL \"\", 100, 0x0081, WS_TABSTOP, 5, 6, 7, 8, 0\n"
         "}\n";
-    posix_dialog_template t;
-    ASSERT_TRUE(posix_parse_dialog(script, 100, t));
+    winqt_dialog_template t;
+    ASSERT_TRUE(winqt_parse_dialog(script, 100, t));
     EXPECT_EQ(t.x, 16);
     EXPECT_EQ(t.y, -2);
     EXPECT_EQ(t.cx, 30);
@@ -181,9 +181,9 @@ TEST(ResourceScript, ReadsTheResourceCompilersNotation)
     EXPECT_EQ(t.controls[1].id, 100);
     EXPECT_EQ(t.controls[1].class_ordinal, 0x81);
     EXPECT_EQ(t.controls[1].style, 0x50010000UL);
-    EXPECT_TRUE(posix_parse_dialog(script, 101, t));
+    EXPECT_TRUE(winqt_parse_dialog(script, 101, t));
     EXPECT_EQ(t.controls.size(), 0u);
-    EXPECT_FALSE(posix_parse_dialog(script, 1, t));
+    EXPECT_FALSE(winqt_parse_dialog(script, 1, t));
 }
 
 // Names in a script come from its #define lines and from the resource header that the program
@@ -220,8 +220,8 @@ TEST(ResourceScript, NamesComeFromDefinitionsAndTheCarriedHeader)
     };
     for (const named_case &c : cases) {
         SCOPED_TRACE(c.what);
-        posix_dialog_template t;
-        const bool read = posix_parse_dialog(c.script, c.dialog, t);
+        winqt_dialog_template t;
+        const bool read = winqt_parse_dialog(c.script, c.dialog, t);
         EXPECT_EQ(read, c.id != 0);
         if (read) {
             ASSERT_EQ(t.controls.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
         EXPECT_EQ(buffer[c.size], '#');
     }
     // The widget shows the characters, not their bytes.
-    EXPECT_EQ(qobject_cast<QLineEdit *>(posix_widget_of(GetDlgItem(dialog, IDC_FILE)))->text(), QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(winqt_widget_of(GetDlgItem(dialog, IDC_FILE)))->text(), QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
 
     // Bytes that form no character are cut where they stand: a run of stray continuation
     // bytes must not pull the cut back (a cut text that looked short enough would be used).
@@ -379,7 +379,7 @@ struct modal_run {
 INT_PTR CALLBACK ModalDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
     if (message == WM_INITDIALOG) {
-        modal.shown_at_init = posix_widget_of(dialog)->isVisible();
+        modal.shown_at_init = winqt_widget_of(dialog)->isVisible();
         if (modal.end_at_init)
             EndDialog(dialog, 7);
         else

@@ -1,13 +1,13 @@
 // Counts of the file-name services' calls, so that tests can see what a composition costs.
-#ifndef PUX_POSIX_FILES_H
-#define PUX_POSIX_FILES_H
+#ifndef PUX_QT_POSIX_FILE_NAMES_H
+#define PUX_QT_POSIX_FILE_NAMES_H
 
-struct posix_file_service_calls {
+struct winqt_file_service_calls {
     unsigned long full_path;
     unsigned long short_path;
     unsigned long find_first;
 };
 
-extern posix_file_service_calls posix_file_calls;
+extern winqt_file_service_calls winqt_file_calls;
 
 #endif

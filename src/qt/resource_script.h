@@ -1,14 +1,14 @@
 // Reader for the DIALOG statements of the resource script that the program carries, so that the
-// Linux layer builds its dialogs from the same text that windres compiles for Windows.
-#ifndef PUX_POSIX_RESOURCE_SCRIPT_H
-#define PUX_POSIX_RESOURCE_SCRIPT_H
+// Qt layer builds its dialogs from the same text that windres compiles for Windows.
+#ifndef PUX_QT_RESOURCE_SCRIPT_H
+#define PUX_QT_RESOURCE_SCRIPT_H
 
 #include <string>
 #include <vector>
 
 // One CONTROL line of a dialog template. class_ordinal is the predefined class number (0x80
 // Button, 0x81 Edit, 0x82 Static) or 0 when the class is named by text in class_name.
-struct posix_dialog_control {
+struct winqt_dialog_control {
     int id = 0;
     int class_ordinal = 0;
     std::string class_name;
@@ -18,25 +18,25 @@ struct posix_dialog_control {
 };
 
 // A classic DIALOG template: frame in dialog units, styles as numbers, font and controls.
-struct posix_dialog_template {
+struct winqt_dialog_template {
     int x = 0, y = 0, cx = 0, cy = 0;
     unsigned long style = 0;
     std::string caption;
     int point_size = 0;
     std::string font;
-    std::vector<posix_dialog_control> controls;
+    std::vector<winqt_dialog_control> controls;
 };
 
 // Reads the DIALOG statement with the given integer ID from a resource script. False when the
 // script holds no such statement or the statement cannot be read; out is then unspecified.
-bool posix_parse_dialog(const char *script, int id, posix_dialog_template &out);
+bool winqt_parse_dialog(const char *script, int id, winqt_dialog_template &out);
 
 // The script the layer reads its dialogs from: the embedded copy of resources/pux-gui.rc,
 // unless a test has put another in its place.
-const char *posix_resource_script_text();
+const char *winqt_resource_script_text();
 
 // Test hook: reads dialogs from a copy of the given text from now on; null goes back to the
 // embedded script.
-void posix_set_resource_script(const char *script);
+void winqt_set_resource_script(const char *script);
 
 #endif

@@ -1,7 +1,7 @@
 // Reads classic DIALOG templates out of resource-script text: a small tokenizer and a parser
 // for exactly the statements a dialog template is made of, with Win32's style names.
-#include "posix/resource_script.h"
-#include "posix/win32_styles.h"
+#include "qt/resource_script.h"
+#include "qt/win32_styles.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <strings.h>
 #include <map>
 
-extern const char posix_resource_script[];
-extern const char posix_resource_header[];
+extern const char winqt_resource_script[];
+extern const char winqt_resource_header[];
 
 namespace
 {
@@ -36,7 +36,7 @@ struct token {
 // carries beside its script. Null for any other name.
 const char *included_file(const std::string &name)
 {
-    return name == "resource.h" ? posix_resource_header : nullptr;
+    return name == "resource.h" ? winqt_resource_header : nullptr;
 }
 
 // The names that #define lines have given so far, each with the tokens it stands for.
@@ -250,9 +250,9 @@ private:
 
 const std::map<std::string, unsigned long> &style_names()
 {
-#define POSIX_STYLE_ENTRY(name) {#name, name},
-    static const std::map<std::string, unsigned long> names = {POSIX_STYLE_NAMES(POSIX_STYLE_ENTRY)};
-#undef POSIX_STYLE_ENTRY
+#define WINQT_STYLE_ENTRY(name) {#name, name},
+    static const std::map<std::string, unsigned long> names = {WINQT_STYLE_NAMES(WINQT_STYLE_ENTRY)};
+#undef WINQT_STYLE_ENTRY
     return names;
 }
 
@@ -269,9 +269,9 @@ public:
     dialog_parser(const std::vector<token> &tokens, size_t at)
         : tokens_(tokens), at_(at) {}
 
-    bool read(posix_dialog_template &out)
+    bool read(winqt_dialog_template &out)
     {
-        out = posix_dialog_template();
+        out = winqt_dialog_template();
         // Optional memory flags between DIALOG and the frame, kept by old scripts.
         while (peek().kind == token_kind::name && is_memory_flag(peek().text))
             ++at_;
@@ -326,7 +326,7 @@ public:
             if (t.kind != token_kind::name || !same_word(t.text, "CONTROL"))
                 return false;
             ++at_;
-            posix_dialog_control control;
+            winqt_dialog_control control;
             if (!read_control(control))
                 return false;
             out.controls.push_back(control);
@@ -430,7 +430,7 @@ private:
         return true;
     }
 
-    bool read_control(posix_dialog_control &control)
+    bool read_control(winqt_dialog_control &control)
     {
         if (!read_text(control.text) || !comma() || !read_int(control.id) || !comma())
             return false;
@@ -467,7 +467,7 @@ bool replaced = false;
 
 }  // namespace
 
-bool posix_parse_dialog(const char *script, int id, posix_dialog_template &out)
+bool winqt_parse_dialog(const char *script, int id, winqt_dialog_template &out)
 {
     if (!script)
         return false;
@@ -489,12 +489,12 @@ bool posix_parse_dialog(const char *script, int id, posix_dialog_template &out)
     return false;
 }
 
-const char *posix_resource_script_text()
+const char *winqt_resource_script_text()
 {
-    return replaced ? replacement_script().c_str() : posix_resource_script;
+    return replaced ? replacement_script().c_str() : winqt_resource_script;
 }
 
-void posix_set_resource_script(const char *script)
+void winqt_set_resource_script(const char *script)
 {
     replaced = script != nullptr;
     replacement_script() = script ? script : "";

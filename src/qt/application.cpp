@@ -1,12 +1,12 @@
-// The Linux layer's one QApplication, made when the first dialog or box needs it.
+// The Qt layer's one QApplication, made when the first dialog or box needs it.
 #include <QApplication>
 
-#include "posix/layer.h"
+#include "qt/layer.h"
 
-bool posix_ensure_application()
+bool winqt_ensure_application()
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        posix_install_accessibility();
+        winqt_install_accessibility();
         return true;
     }
     if (QCoreApplication::instance())
@@ -17,7 +17,7 @@ bool posix_ensure_application()
     static int argc = 1;
     auto *application = new QApplication(argc, argv);
     application->setQuitOnLastWindowClosed(false);
-    posix_load_qt_translations();
-    posix_install_accessibility();
+    winqt_load_qt_translations();
+    winqt_install_accessibility();
     return true;
 }

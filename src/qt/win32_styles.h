@@ -1,9 +1,9 @@
-// The Win32 numbers that the Linux layer and its tests need beyond what the launcher sees in
+// The Win32 numbers that the Qt layer and its tests need beyond what the launcher sees in
 // win32.h: window, dialog and control styles, the predefined control classes, the message
 // boxes' icons and the open-file flags. Each is written here once; the resource-script reader
-// knows the style names by the list POSIX_STYLE_NAMES.
-#ifndef PUX_POSIX_WIN32_STYLES_H
-#define PUX_POSIX_WIN32_STYLES_H
+// knows the style names by the list WINQT_STYLE_NAMES.
+#ifndef PUX_QT_WIN32_STYLES_H
+#define PUX_QT_WIN32_STYLES_H
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000UL
@@ -147,7 +147,7 @@
 // Every style name that a resource script may use, as X(NAME) for each. (clang-format would
 // lay the list out anew at every run.)
 // clang-format off
-#define POSIX_STYLE_NAMES(X) \
+#define WINQT_STYLE_NAMES(X) \
     X(WS_OVERLAPPED) X(WS_TILED) X(WS_POPUP) X(WS_CHILD) \
     X(WS_CHILDWINDOW) X(WS_MINIMIZE) X(WS_ICONIC) X(WS_VISIBLE) \
     X(WS_DISABLED) X(WS_CLIPSIBLINGS) X(WS_CLIPCHILDREN) X(WS_MAXIMIZE) \

@@ -1,9 +1,9 @@
-// The code page of the Linux layer's 8-bit texts, and their conversions to and from Qt. They
+// The code page of the Qt layer's 8-bit texts, and their conversions to and from Qt. They
 // cross to Qt by the locale's codec, UTF-8 in practice, so the layer answers as Windows does when
 // its ANSI code page is UTF-8.
 #include <cstring>
 
-#include "posix/layer.h"
+#include "qt/layer.h"
 #include "utf8.h"
 
 UINT GetACP(void)
@@ -17,23 +17,17 @@ BOOL IsDBCSLeadByte(BYTE)
     return FALSE;
 }
 
-// Programs started through /bin/sh get their arguments byte for byte.
-int pux_commands_can_spell(const char *)
-{
-    return 1;
-}
-
-QString posix_from_local(const char *text)
+QString winqt_from_local(const char *text)
 {
     return QString::fromLocal8Bit(text ? text : "");
 }
 
-std::string posix_to_local(const QString &text)
+std::string winqt_to_local(const QString &text)
 {
     return text.toLocal8Bit().toStdString();
 }
 
-UINT posix_copy_text(const std::string &text, char *buffer, int size)
+UINT winqt_copy_text(const std::string &text, char *buffer, int size)
 {
     if (!buffer || size <= 0)
         return 0;

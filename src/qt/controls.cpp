@@ -8,9 +8,9 @@
 
 #include <strings.h>
 
-#include "posix/controls.h"
-#include "posix/layer.h"
-#include "posix/win32_styles.h"
+#include "qt/controls.h"
+#include "qt/layer.h"
+#include "qt/win32_styles.h"
 
 namespace
 {
@@ -35,23 +35,23 @@ private:
     bool automatic;
 };
 
-bool same_class(const posix_dialog_control &t, int ordinal, const char *name)
+bool same_class(const winqt_dialog_control &t, int ordinal, const char *name)
 {
     return t.class_ordinal == ordinal || (t.class_ordinal == 0 && strcasecmp(t.class_name.c_str(), name) == 0);
 }
 
 }  // namespace
 
-bool posix_is_text_label(const posix_dialog_control &c)
+bool winqt_is_text_label(const winqt_dialog_control &c)
 {
     const unsigned long type = c.style & SS_TYPEMASK;
     return same_class(c, STATIC_CLASS, "Static") && (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) &&
            (c.style & WS_VISIBLE) && !c.text.empty();
 }
 
-QWidget *posix_make_control(const posix_dialog_control &t, QWidget *parent, posix_control_kind &kind, bool &automatic)
+QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent, winqt_control_kind &kind, bool &automatic)
 {
-    const QString text = posix_from_local(t.text.c_str());
+    const QString text = winqt_from_local(t.text.c_str());
     const unsigned long style = t.style;
     if (same_class(t, BUTTON_CLASS, "Button")) {
         const unsigned long type = style & BS_TYPEMASK;
@@ -61,17 +61,17 @@ QWidget *posix_make_control(const posix_dialog_control &t, QWidget *parent, posi
             push->setAutoDefault(false);
             push->setDefault(false);
             button = push;
-            kind = posix_control_kind::push_button;
+            kind = winqt_control_kind::push_button;
         } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
             button = new QCheckBox(text, parent);
-            kind = posix_control_kind::check_box;
+            kind = winqt_control_kind::check_box;
             automatic = type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE;
         } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
             automatic = type == BS_AUTORADIOBUTTON;
             auto *radio = new radio_button(text, parent, automatic);
             radio->setAutoExclusive(false);  // exclusion goes by WS_GROUP groups, done here
             button = radio;
-            kind = posix_control_kind::radio_button;
+            kind = winqt_control_kind::radio_button;
         }
         if (button) {
             button->setFocusPolicy(Qt::StrongFocus);
@@ -89,7 +89,7 @@ QWidget *posix_make_control(const posix_dialog_control &t, QWidget *parent, posi
                            Qt::AlignVCenter);
         edit->setCursorPosition(0);
         edit->setFocusPolicy(Qt::StrongFocus);
-        kind = posix_control_kind::edit_field;
+        kind = winqt_control_kind::edit_field;
         return edit;
     } else if (same_class(t, STATIC_CLASS, "Static")) {
         const unsigned long type = style & SS_TYPEMASK;
@@ -110,10 +110,10 @@ QWidget *posix_make_control(const posix_dialog_control &t, QWidget *parent, posi
             label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         }
         label->setFocusPolicy(Qt::NoFocus);
-        kind = posix_control_kind::label;
+        kind = winqt_control_kind::label;
         return label;
     }
     auto *unknown = new QWidget(parent);
-    kind = posix_control_kind::other;
+    kind = winqt_control_kind::other;
     return unknown;
 }
