@@ -14,13 +14,7 @@
 namespace
 {
 
-enum kind { label,
-            framed_label,
-            sunken_label,
-            check_box,
-            radio_button,
-            push_button,
-            line_edit };
+enum kind { label, framed_label, sunken_label, check_box, radio_button, push_button, line_edit };
 
 struct control {
     kind what;
@@ -77,8 +71,7 @@ QWidget *make_widget(const control &c, QDialog &dialog, QButtonGroup *&radio_gro
 {
     const QString text = QString::fromLatin1(c.text);
     switch (c.what) {
-    case check_box:
-        return new QCheckBox(text, &dialog);
+    case check_box: return new QCheckBox(text, &dialog);
     case radio_button: {
         // Radio buttons of one parent would all exclude one another; a button group per row
         // keeps the rows apart, as the launcher's groups are.
@@ -93,8 +86,7 @@ QWidget *make_widget(const control &c, QDialog &dialog, QButtonGroup *&radio_gro
         button->setAutoDefault(false);
         return button;
     }
-    case line_edit:
-        return new QLineEdit(&dialog);
+    case line_edit: return new QLineEdit(&dialog);
     case label:
     case framed_label:
     case sunken_label: {
@@ -122,15 +114,23 @@ int main(int argc, char **argv)
 
     // Dialog units to pixels by the font's average character width and height.
     const QFontMetrics metrics(font);
-    const int base_x = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int base_x = (metrics.horizontalAdvance(QStringLiteral(
+                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                            26 +
+                        1) /
+                       2;
     const int base_y = metrics.height();
-    auto px = [](int units, int base, int divisor) { return (units * base + divisor / 2) / divisor; };
+    auto px = [](int units, int base, int divisor) {
+        return (units * base + divisor / 2) / divisor;
+    };
     dialog.setFixedSize(px(271, base_x, 4), px(241, base_y, 8));
     dialog.move(px(47, base_x, 4), px(6, base_y, 8));
 
     QButtonGroup *radio_group = nullptr;
     for (const control &c : controls)
-        make_widget(c, dialog, radio_group)->setGeometry(px(c.x, base_x, 4), px(c.y, base_y, 8), px(c.cx, base_x, 4), px(c.cy, base_y, 8));
+        make_widget(c, dialog, radio_group)
+            ->setGeometry(px(c.x, base_x, 4), px(c.y, base_y, 8), px(c.cx, base_x, 4),
+                          px(c.cy, base_y, 8));
     // QDialog rejects on Escape by itself.
     dialog.exec();
     return 0;

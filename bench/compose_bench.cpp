@@ -40,8 +40,8 @@ void compose_with(benchmark::State &state, const char *file)
     const unsigned long before = file_service_calls();
     for (auto _ : state)
         pux_getbuts(dialog);
-    state.counters["file_calls"] =
-        benchmark::Counter((double)(file_service_calls() - before), benchmark::Counter::kAvgIterations);
+    state.counters["file_calls"] = benchmark::Counter((double)(file_service_calls() - before),
+                                                      benchmark::Counter::kAvgIterations);
 }
 
 void BM_ComposePlainName(benchmark::State &state)
@@ -67,8 +67,8 @@ void BM_DialogCallsAlone(benchmark::State &state)
         SetDlgItemTextA(dialog, IDC_STATUS, "");
         benchmark::ClobberMemory();
     }
-    state.counters["file_calls"] =
-        benchmark::Counter((double)(file_service_calls() - before), benchmark::Counter::kAvgIterations);
+    state.counters["file_calls"] = benchmark::Counter((double)(file_service_calls() - before),
+                                                      benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DialogCallsAlone);
 
@@ -97,7 +97,8 @@ int main(int argc, char **argv)
     std::ofstream(fs::path(pattern) / "paper.tex") << "x";
     fs::current_path(pattern);
 
-    dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
+    dialog =
+        CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dialog) {
         fprintf(stderr, "the launcher dialog could not be created\n");
         return 1;

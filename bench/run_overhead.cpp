@@ -22,7 +22,8 @@ static double milliseconds_of(void (*step)(HWND), HWND dlg)
 {
     auto start = std::chrono::steady_clock::now();
     step(dlg);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 static char command[256];
@@ -73,7 +74,8 @@ int main(int argc, char **argv)
     fputs("\\documentclass{article}\n\\begin{document}\nx\n\\end{document}\n", tex);
     fclose(tex);
 
-    HWND dlg = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
+    HWND dlg =
+        CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dlg) {
         fprintf(stderr, "run_overhead: no dialog\n");
         return 1;

@@ -66,7 +66,8 @@ bool has_caption(Display *display, Window window, const std::string &caption)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: startup_probe [-c CAPTION] [-q QUIET_MS] [-t TIMEOUT_S] [-v] -- PROGRAM [ARG...]\n");
+    std::fprintf(stderr, "usage: startup_probe [-c CAPTION] [-q QUIET_MS] [-t TIMEOUT_S] [-v] -- "
+                         "PROGRAM [ARG...]\n");
     std::exit(2);
 }
 
@@ -160,7 +161,8 @@ int main(int argc, char **argv)
                     target = event.xmap.window;
                     mapped = at;
                 }
-            } else if (event.type == PropertyNotify && !target && mapped_windows.count(event.xproperty.window) &&
+            } else if (event.type == PropertyNotify && !target &&
+                       mapped_windows.count(event.xproperty.window) &&
                        has_caption(display, event.xproperty.window, caption)) {
                 target = event.xproperty.window;
                 mapped = at;  // named only after it was mapped: on screen from here
@@ -202,22 +204,26 @@ int main(int argc, char **argv)
         kill(child, SIGKILL);
         wait4(child, &status, 0, &usage);
         std::fprintf(stderr, "startup_probe: %s: %s\n", argv[first_arg],
-                     !target ? "no window captioned as expected" : first_drawn < 0 ? "nothing drawn"
-                                                                                   : "did not exit after Escape");
+                     !target           ? "no window captioned as expected"
+                     : first_drawn < 0 ? "nothing drawn"
+                                       : "did not exit after Escape");
         return 1;
     }
     if (escape_sent < 0) {
-        std::fprintf(stderr, "startup_probe: %s: exited before its window was drawn\n", argv[first_arg]);
+        std::fprintf(stderr, "startup_probe: %s: exited before its window was drawn\n",
+                     argv[first_arg]);
         return 1;
     }
 
     const double cpu_ms = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 +
                           usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
-    std::printf("mapped=%.2f first_drawn=%.2f composed=%.2f exit_after_escape=%.2f cpu=%.2f maxrss_kb=%ld drawings=%d status=%d\n",
-                mapped, first_drawn, last_drawn, exited - escape_sent, cpu_ms, usage.ru_maxrss, drawings,
-                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    std::printf("mapped=%.2f first_drawn=%.2f composed=%.2f exit_after_escape=%.2f cpu=%.2f "
+                "maxrss_kb=%ld drawings=%d status=%d\n",
+                mapped, first_drawn, last_drawn, exited - escape_sent, cpu_ms, usage.ru_maxrss,
+                drawings, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     if (verbose)
-        std::fprintf(stderr, "startup_probe: window 0x%lx, %zu top-level windows watched\n", target, watched.size());
+        std::fprintf(stderr, "startup_probe: window 0x%lx, %zu top-level windows watched\n", target,
+                     watched.size());
     XCloseDisplay(display);
     return 0;
 }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     fuzz_tree::make();
-    dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
+    dialog =
+        CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dialog) {
         fprintf(stderr, "composer: the launcher dialog could not be created\n");
         abort();
@@ -34,8 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 #define CHECK(condition) \
     do { \
         if (!(condition)) { \
-            fprintf(stderr, "composer: %s failed; command \"%.300s\"\n", #condition, \
-                    pux_command); \
+            fprintf(stderr, "composer: %s failed; command \"%.300s\"\n", #condition, pux_command); \
             abort(); \
         } \
     } while (0)
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 7 || size > 7 + 4000)
         return 0;
     for (int row = 0; row < 34; ++row)
-        CheckDlgButton(dialog, IDC_HEADERS_DEFAULT + row, (data[row / 8] >> (row % 8)) & 1 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_HEADERS_DEFAULT + row,
+                       (data[row / 8] >> (row % 8)) & 1 ? BST_CHECKED : BST_UNCHECKED);
     const size_t rest = size - 7;
     const size_t split = (data[5] | (size_t)data[6] << 8) % (rest + 1);
     std::string switches((const char *)data + 7, split);

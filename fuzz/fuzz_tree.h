@@ -41,9 +41,9 @@ inline void make()
     const fs::path base = root();
     const std::string deep = std::string(90, 'd') + " x/" + std::string(90, 'e') + "/";
     const char *folders[] = {"my docs", "plain", "it's", "deep"};
-    const char *files[] = {"plain.tex", "a b.tex", "it's.tex", "q\"uote.tex", "back\\slash.tex",
-                           "-dash.tex", "my docs/paper.tex", "my docs/a b.tex", "plain/x.tex",
-                           "it's/it's a.tex"};
+    const char *files[] = {
+        "plain.tex", "a b.tex",           "it's.tex",        "q\"uote.tex", "back\\slash.tex",
+        "-dash.tex", "my docs/paper.tex", "my docs/a b.tex", "plain/x.tex", "it's/it's a.tex"};
     for (const char *f : folders)
         fs::create_directories(base / f);
     fs::create_directories(base / deep);

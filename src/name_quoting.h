@@ -3,8 +3,7 @@
 #ifndef PUX_NAME_QUOTING_H
 #define PUX_NAME_QUOTING_H
 
-enum pux_interpreters { PUX_CMD,
-                        PUX_SH };
+enum pux_interpreters { PUX_CMD, PUX_SH };
 
 #ifdef _WIN32
 #define PUX_INTERPRETER PUX_CMD

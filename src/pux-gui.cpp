@@ -12,40 +12,9 @@
 // The switch text that each option control adds when it is checked, by row (control ID -
 // PUX_FIRST_ROW). Every text brings its own leading blank.
 const char *const pux_switch[34] = {
-    "",
-    " -w1",
-    " -w2",
-    " -w3",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    " -i",
-    " -t",
-    " -s",
-    "",
-    "",
-    "",
-    " -y2",
-    " -y3",
-    "",
-    " -u1",
-    " -u2",
-    "",
-    "",
-    " -n1",
-    " -n2",
-    "",
-    "",
-    " -e1",
-    " -e2",
-    " -e3",
-    "",
-    "",
-    "",
+    "",     " -w1", " -w2", " -w3", "",     "",     "",     "", "",     "",     "", " -i",
+    " -t",  " -s",  "",     "",     "",     " -y2", " -y3", "", " -u1", " -u2", "", "",
+    " -n1", " -n2", "",     "",     " -e1", " -e2", " -e3", "", "",     "",
 };
 
 const char *const pux_base = "pux ";
@@ -81,15 +50,11 @@ const char *pux_fault_message(int fault)
 static const char *fault_mark(int fault)
 {
     switch (fault) {
-    case PUX_FAULT_SWITCHES_TOO_LONG:
-        return "[switches too long, left out] ";
+    case PUX_FAULT_SWITCHES_TOO_LONG: return "[switches too long, left out] ";
     case PUX_FAULT_FILE_FIELD_TOO_LONG:
-    case PUX_FAULT_PATH_TOO_LONG:
-        return "[file name too long, left out] ";
-    case PUX_FAULT_NAME_UNSAFE:
-        return "[file name unusable, left out] ";
-    case PUX_FAULT_COMMAND_TOO_LONG:
-        return "[command too long, piece left out] ";
+    case PUX_FAULT_PATH_TOO_LONG: return "[file name too long, left out] ";
+    case PUX_FAULT_NAME_UNSAFE: return "[file name unusable, left out] ";
+    case PUX_FAULT_COMMAND_TOO_LONG: return "[command too long, piece left out] ";
     }
     return "";
 }
@@ -207,12 +172,14 @@ int pux_getbuts(HWND dlg)
                 // The name goes in as one argument that the interpreter cannot misread.
                 size_t len = strlen(pux_command);
                 int room = (int)(sizeof pux_command - len - 1);
-                int q = room > 0 ? pux_quotename(work, pux_command + len + 1, room, PUX_INTERPRETER) : 0;
+                int q = room > 0 ? pux_quotename(work, pux_command + len + 1, room, PUX_INTERPRETER)
+                                 : 0;
                 if (q > 0) {
                     pux_command[len] = ' ';
                 } else {
                     pux_command[len] = 0;
-                    note_fault(q == PUX_QUOTE_UNSAFE ? PUX_FAULT_NAME_UNSAFE : PUX_FAULT_COMMAND_TOO_LONG);
+                    note_fault(q == PUX_QUOTE_UNSAFE ? PUX_FAULT_NAME_UNSAFE
+                                                     : PUX_FAULT_COMMAND_TOO_LONG);
                 }
             }
         }
@@ -343,8 +310,9 @@ int pux_runpux(HWND dlg)
     // A field that was too long is named before anything is looked up: a file field that did
     // not fit was not read whole, and a cut name must never be resolved or run.
     if (pux_fault == PUX_FAULT_SWITCHES_TOO_LONG || too_long) {
-        error_box(dlg, pux_fault_message(pux_fault == PUX_FAULT_SWITCHES_TOO_LONG ? pux_fault
-                                                                                  : PUX_FAULT_FILE_FIELD_TOO_LONG));
+        error_box(dlg, pux_fault_message(pux_fault == PUX_FAULT_SWITCHES_TOO_LONG
+                                             ? pux_fault
+                                             : PUX_FAULT_FILE_FIELD_TOO_LONG));
         return 0;
     }
     fixed = pux_namefix(name);
@@ -444,15 +412,9 @@ INT_PTR CALLBACK PuxDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam)
         if (HIWORD(wparam) == 0)
             pux_getbuts(dlg);
         switch (LOWORD(wparam)) {
-        case IDOK:
-            EndDialog(dlg, 1);
-            break;
-        case IDCANCEL:
-            EndDialog(dlg, 2);
-            break;
-        case IDC_RUN:
-            pux_runpux(dlg);
-            break;
+        case IDOK: EndDialog(dlg, 1); break;
+        case IDCANCEL: EndDialog(dlg, 2); break;
+        case IDC_RUN: pux_runpux(dlg); break;
         case IDC_DEFAULTS:
             pux_defaults(dlg);
             pux_getbuts(dlg);
@@ -461,9 +423,7 @@ INT_PTR CALLBACK PuxDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam)
             pux_getbuts(dlg);
             EndDialog(dlg, IDC_QUIT);
             break;
-        case IDC_SELECT:
-            pux_getfile(dlg);
-            break;
+        case IDC_SELECT: pux_getfile(dlg); break;
         }
         return TRUE;
     }
@@ -476,7 +436,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR tail, int show)
     (void)previous;
     (void)show;
     strncpy(pux_file, tail ? tail : "", sizeof pux_file - 1);
-    if (DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0) == -1)
+    if (DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0) ==
+        -1)
         MessageBoxA(0, "Launcher failed!", "Error", MB_ICONINFORMATION);
     return 0;
 }

@@ -8,9 +8,7 @@
 // The bytes of the sequence that starts with lead; 1 for a byte that starts none.
 static inline size_t pux_utf8_length(unsigned char lead)
 {
-    return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3
-                          : lead >= 0xc0   ? 2
-                                           : 1;
+    return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
 }
 
 // Whether byte continues a sequence rather than starting one.

@@ -41,7 +41,8 @@ protected:
         dialog = support::open_dialog(ClickRecordingDlgProc);
         ASSERT_NE(dialog, nullptr);
         CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT);
-        CheckRadioButton(dialog, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_BOTH, IDC_EQUATIONS_COMPRESS);
+        CheckRadioButton(dialog, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_BOTH,
+                         IDC_EQUATIONS_COMPRESS);
         support::pump();
         clicked_ids.clear();
     }
@@ -52,7 +53,10 @@ protected:
     }
 
     QWidget *widget(int id) { return winqt_widget_of(GetDlgItem(dialog, id)); }
-    QAccessibleInterface *accessible(int id) { return QAccessible::queryAccessibleInterface(widget(id)); }
+    QAccessibleInterface *accessible(int id)
+    {
+        return QAccessible::queryAccessibleInterface(widget(id));
+    }
 
     HWND dialog = nullptr;
 };
@@ -98,13 +102,18 @@ TEST_F(AccessibleDialog, ACheckedRadioButtonIsNeverClearedOnTheWay)
     CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_TITLE_HEAD_BODY);
     SetFocus(GetDlgItem(dialog, IDC_HEADERS_TITLE_HEAD_BODY));
     int toggles = 0;
-    QObject::connect(qobject_cast<QAbstractButton *>(widget(IDC_HEADERS_TITLE_HEAD_BODY)), &QAbstractButton::toggled, [&toggles] { ++toggles; });
+    QObject::connect(qobject_cast<QAbstractButton *>(widget(IDC_HEADERS_TITLE_HEAD_BODY)),
+                     &QAbstractButton::toggled, [&toggles] { ++toggles; });
     SendDlgItemMessageA(dialog, IDC_HEADERS_TITLE_HEAD_BODY, BM_CLICK, 0, 0);
     support::press_key(dialog, VK_SPACE);
-    accessible(IDC_HEADERS_TITLE_HEAD_BODY)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    accessible(IDC_HEADERS_TITLE_HEAD_BODY)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
     support::pump();
     EXPECT_EQ(toggles, 0);
-    EXPECT_EQ(clicked_ids, (std::vector<int>{IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_TITLE_HEAD_BODY}));
+    EXPECT_EQ(clicked_ids,
+              (std::vector<int>{IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_TITLE_HEAD_BODY,
+                                IDC_HEADERS_TITLE_HEAD_BODY}));
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_HEADERS_TITLE_HEAD_BODY), (UINT)BST_CHECKED);
     EXPECT_TRUE(accessible(IDC_HEADERS_TITLE_HEAD_BODY)->state().checked);
 }
@@ -117,9 +126,19 @@ TEST_F(AccessibleDialog, AnActionIsTheUsersClickAndComesAfterTheCall)
         std::vector<int> checked_after, cleared_after;
     };
     const action_case cases[] = {
-        {IDC_HEADERS_TITLE_HEAD_BODY, "Toggle", {IDC_HEADERS_TITLE_HEAD_BODY}, {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_XHTML}},
-        {IDC_HEADERS_TITLE_HEAD_BODY, "Toggle", {IDC_HEADERS_TITLE_HEAD_BODY}, {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_XHTML}},  // a checked radio button stays checked
-        {IDC_EQUATIONS_BOTH, "Toggle", {IDC_EQUATIONS_BOTH}, {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS}},
+        {IDC_HEADERS_TITLE_HEAD_BODY,
+         "Toggle",
+         {IDC_HEADERS_TITLE_HEAD_BODY},
+         {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_XHTML}},
+        {IDC_HEADERS_TITLE_HEAD_BODY,
+         "Toggle",
+         {IDC_HEADERS_TITLE_HEAD_BODY},
+         {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE,
+          IDC_HEADERS_XHTML}},  // a checked radio button stays checked
+        {IDC_EQUATIONS_BOTH,
+         "Toggle",
+         {IDC_EQUATIONS_BOTH},
+         {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS}},
         {IDC_ITALIC, "Toggle", {IDC_ITALIC}, {}},
         {IDC_ITALIC, "Toggle", {}, {IDC_ITALIC}},
         {IDC_DEFAULTS, "Press", {}, {}},
@@ -171,7 +190,8 @@ TEST_F(AccessibleDialog, FieldsAreNamedByTheirLabelsAndFollowThem)
 {
     // The template alone would mislead: "Additional switches:" comes before both fields.
     EXPECT_EQ(accessible(IDC_FILE)->text(QAccessible::Name), QStringLiteral("TeX File:"));
-    EXPECT_EQ(accessible(IDC_SWITCHES)->text(QAccessible::Name), QStringLiteral("Additional switches:"));
+    EXPECT_EQ(accessible(IDC_SWITCHES)->text(QAccessible::Name),
+              QStringLiteral("Additional switches:"));
     SetDlgItemTextA(dialog, IDC_FILE_LABEL, "Source:");
     EXPECT_EQ(accessible(IDC_FILE)->text(QAccessible::Name), QStringLiteral("Source:"));
     SetDlgItemTextA(dialog, IDC_FILE, "paper.tex");
@@ -202,7 +222,8 @@ TEST_F(AccessibleDialog, LabelsAreReadableText)
     EXPECT_EQ(heading->text(10, 5), QString());
     EXPECT_EQ(heading->text(-3, 4), QString());
     int start = -1, end = -1;
-    EXPECT_EQ(heading->textAtOffset(6, QAccessible::WordBoundary, &start, &end), QStringLiteral("style"));
+    EXPECT_EQ(heading->textAtOffset(6, QAccessible::WordBoundary, &start, &end),
+              QStringLiteral("style"));
     EXPECT_EQ(start, 5);
     EXPECT_EQ(end, 10);
 }
@@ -210,7 +231,8 @@ TEST_F(AccessibleDialog, LabelsAreReadableText)
 // The naming rule on small layouts: a field at x 40 to 100, y 20 to 32, and the labels given.
 TEST(NamingLabel, TheLabelAtTheLeftOnTheFieldsRow)
 {
-    const unsigned long visible_text = 0x50000000, visible_icon = 0x50000003, hidden_text = 0x40000000;
+    const unsigned long visible_text = 0x50000000, visible_icon = 0x50000003,
+                        hidden_text = 0x40000000;
     struct box {
         int x, y, cx, cy;
         unsigned long style;
@@ -228,10 +250,16 @@ TEST(NamingLabel, TheLabelAtTheLeftOnTheFieldsRow)
         {"label on the row above, touching", {{10, 10, 30, 10, visible_text, "a"}}, -1},
         {"label reaching one unit into the row", {{10, 11, 30, 10, visible_text, "a"}}, 0},
         {"label at the right", {{102, 21, 30, 10, visible_text, "a"}}, -1},
-        {"the nearer of two wins", {{0, 21, 10, 10, visible_text, "far"}, {15, 21, 22, 10, visible_text, "near"}}, 1},
-        {"an equal tie goes to the first", {{5, 21, 30, 10, visible_text, "a"}, {10, 21, 25, 10, visible_text, "b"}}, 0},
+        {"the nearer of two wins",
+         {{0, 21, 10, 10, visible_text, "far"}, {15, 21, 22, 10, visible_text, "near"}},
+         1},
+        {"an equal tie goes to the first",
+         {{5, 21, 30, 10, visible_text, "a"}, {10, 21, 25, 10, visible_text, "b"}},
+         0},
         {"hidden, empty and icon statics do not name",
-         {{10, 21, 30, 10, hidden_text, "a"}, {10, 21, 30, 10, visible_text, ""}, {10, 21, 30, 10, visible_icon, "a"}},
+         {{10, 21, 30, 10, hidden_text, "a"},
+          {10, 21, 30, 10, visible_text, ""},
+          {10, 21, 30, 10, visible_icon, "a"}},
          -1},
         {"a tall label beside the field", {{10, 0, 25, 60, visible_text, "a"}}, 0},
     };

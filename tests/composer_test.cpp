@@ -35,18 +35,51 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
     launcher::dialog dlg;
     const composition cases[] = {
         {"defaults: the base text alone, ending in its blank", {}, "", "", "pux "},
-        {"one switch follows two blanks, no trailing blank", {IDC_HEADERS_XHTML}, "", "", "pux  -w3"},
-        {"switches stand in ID order, not screen order", {IDC_ENCODING_UNICODE, IDC_ITALIC, IDC_HEADERS_XHTML}, "", "", "pux  -w3 -i -u2"},
-        {"every group and box", {IDC_EQUATIONS_BOTH, IDC_FIGURES_ICON, IDC_TITLE_EQUATIONS, IDC_ENCODING_UNICODE, IDC_SPLITTABLE, IDC_TEXTSTYLE, IDC_ITALIC, IDC_HEADERS_XHTML}, "", "", "pux  -w3 -i -t -s -y3 -u2 -n2 -e3"},
-        {"the last click in a group wins", {IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY}, "", "", "pux  -w2"},
+        {"one switch follows two blanks, no trailing blank",
+         {IDC_HEADERS_XHTML},
+         "",
+         "",
+         "pux  -w3"},
+        {"switches stand in ID order, not screen order",
+         {IDC_ENCODING_UNICODE, IDC_ITALIC, IDC_HEADERS_XHTML},
+         "",
+         "",
+         "pux  -w3 -i -u2"},
+        {"every group and box",
+         {IDC_EQUATIONS_BOTH, IDC_FIGURES_ICON, IDC_TITLE_EQUATIONS, IDC_ENCODING_UNICODE,
+          IDC_SPLITTABLE, IDC_TEXTSTYLE, IDC_ITALIC, IDC_HEADERS_XHTML},
+         "",
+         "",
+         "pux  -w3 -i -t -s -y3 -u2 -n2 -e3"},
+        {"the last click in a group wins",
+         {IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY},
+         "",
+         "",
+         "pux  -w2"},
         {"a default member adds nothing", {IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT}, "", "", "pux "},
         {"split it here alone changes nothing", {IDC_SPLIT_HERE}, "", "", "pux "},
-        {"splittable adds -s with or without split it here", {IDC_SPLITTABLE, IDC_SPLIT_HERE}, "", "", "pux  -s"},
+        {"splittable adds -s with or without split it here",
+         {IDC_SPLITTABLE, IDC_SPLIT_HERE},
+         "",
+         "",
+         "pux  -s"},
         {"switches field as typed", {}, "-v  -x", "", "pux  -v  -x"},
-        {"blanks of the switches field are kept", {IDC_HEADERS_XHTML}, "  -a  b  ", "paper.tex", "pux  -w3   -a  b   paper.tex"},
+        {"blanks of the switches field are kept",
+         {IDC_HEADERS_XHTML},
+         "  -a  b  ",
+         "paper.tex",
+         "pux  -w3   -a  b   paper.tex"},
         {"a plain name is taken unlooked-at", {}, "", "missing.tex", "pux  missing.tex"},
-        {"an unresolvable name is left out silently", {IDC_TEXTSTYLE}, "", "My Docs/none.tex", "pux  -t"},
-        {"a leading hyphen cannot pass for a switch", {}, "", "-w3.tex", PUX_INTERPRETER == PUX_CMD ? "pux  .\\-w3.tex" : "pux  ./-w3.tex"},
+        {"an unresolvable name is left out silently",
+         {IDC_TEXTSTYLE},
+         "",
+         "My Docs/none.tex",
+         "pux  -t"},
+        {"a leading hyphen cannot pass for a switch",
+         {},
+         "",
+         "-w3.tex",
+         PUX_INTERPRETER == PUX_CMD ? "pux  .\\-w3.tex" : "pux  ./-w3.tex"},
     };
     for (const composition &c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +104,8 @@ TEST(Composer, ButtonStatesAreRecordedRowForRow)
     click(dlg, IDC_HEADERS_XHTML);
     click(dlg, IDC_SPLITTABLE);
     // The default members of the other groups stay checked; labels, fields and buttons read 0.
-    const std::vector<int> on = {IDC_HEADERS_XHTML, IDC_SPLITTABLE, IDC_EQUATIONS_COMPRESS, IDC_ENCODING_LATIN1, IDC_TITLE_RAW, IDC_FIGURES_LINK};
+    const std::vector<int> on = {IDC_HEADERS_XHTML,   IDC_SPLITTABLE, IDC_EQUATIONS_COMPRESS,
+                                 IDC_ENCODING_LATIN1, IDC_TITLE_RAW,  IDC_FIGURES_LINK};
     for (int row = 0; row < 34; ++row) {
         int id = PUX_FIRST_ROW + row;
         bool expected = std::find(on.begin(), on.end(), id) != on.end();
@@ -106,14 +140,10 @@ TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
         const char *for_cmd;  // null: refused
         const char *for_sh;
     } cases[] = {
-        {"a&b.tex", "\"a&b.tex\"", "'a&b.tex'"},
-        {"x;y.tex", "\"x;y.tex\"", "'x;y.tex'"},
-        {"$(x).tex", "\"$(x).tex\"", "'$(x).tex'"},
-        {"a`b.tex", "\"a`b.tex\"", "'a`b.tex'"},
-        {"a'b.tex", "\"a'b.tex\"", "'a'\\''b.tex'"},
-        {"100%.tex", nullptr, "100%.tex"},
-        {"a!b.tex", nullptr, "'a!b.tex'"},
-        {"-w3.tex", ".\\-w3.tex", "./-w3.tex"},
+        {"a&b.tex", "\"a&b.tex\"", "'a&b.tex'"},     {"x;y.tex", "\"x;y.tex\"", "'x;y.tex'"},
+        {"$(x).tex", "\"$(x).tex\"", "'$(x).tex'"},  {"a`b.tex", "\"a`b.tex\"", "'a`b.tex'"},
+        {"a'b.tex", "\"a'b.tex\"", "'a'\\''b.tex'"}, {"100%.tex", nullptr, "100%.tex"},
+        {"a!b.tex", nullptr, "'a!b.tex'"},           {"-w3.tex", ".\\-w3.tex", "./-w3.tex"},
     };
     launcher::dialog dlg;
     for (const auto &c : cases) {
@@ -143,18 +173,20 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
     } cases[] = {
         {"255 characters exactly", std::string(100, 's'), std::string(149, 'f'),
          "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE, ""},
-        {"one more is too long: the name is not cut in", std::string(100, 's'), std::string(150, 'f'),
-         "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
+        {"one more is too long: the name is not cut in", std::string(100, 's'),
+         std::string(150, 'f'), "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG,
+         "[command too long, piece left out] "},
         {"a switches field of 255 fits the field but not the command", std::string(255, 's'), "",
          "pux ", PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
-        {"a switches field of 256 is not used", std::string(256, 's'), "paper.tex", "pux  paper.tex",
-         PUX_FAULT_SWITCHES_TOO_LONG, "[switches too long, left out] "},
-        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG,
-         "[file name too long, left out] "},
-        {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v", PUX_FAULT_FILE_FIELD_TOO_LONG,
-         "[file name too long, left out] "},
-        {"bytes that form no character still count", "", std::string(100, 'a') + std::string(200, '\x80') + ".tex",
-         "pux ", PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
+        {"a switches field of 256 is not used", std::string(256, 's'), "paper.tex",
+         "pux  paper.tex", PUX_FAULT_SWITCHES_TOO_LONG, "[switches too long, left out] "},
+        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ",
+         PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
+        {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v",
+         PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
+        {"bytes that form no character still count", "",
+         std::string(100, 'a') + std::string(200, '\x80') + ".tex", "pux ",
+         PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +206,8 @@ TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
     launcher::dialog dlg;
     type(dlg, IDC_FILE, "paper.tex");
     winqt_file_service_calls before = winqt_file_calls;
-    for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_ENCODING_UNICODE, IDC_SPLIT_HERE, IDC_DEFAULTS})
+    for (int id :
+         {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_ENCODING_UNICODE, IDC_SPLIT_HERE, IDC_DEFAULTS})
         click(dlg, id);
     EXPECT_EQ(before.full_path, winqt_file_calls.full_path);
     EXPECT_EQ(before.short_path, winqt_file_calls.short_path);
@@ -237,7 +270,8 @@ TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
     const std::string name = fixtures::text_of("\xe2\x82\xac", 240);  // 80 characters
     type(dlg, IDC_FILE, name);
     launcher::recompose(dlg);
-    const std::string expected = PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";
+    const std::string expected =
+        PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";
     EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
     EXPECT_EQ(expected, std::string(pux_command));
     EXPECT_EQ(expected, text(dlg, IDC_COMMAND));

@@ -41,16 +41,53 @@ std::vector<command> clicks_only(const std::vector<command> &all)
 }
 
 const std::vector<std::vector<int>> radio_groups = {
-    {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_XHTML}, {IDC_ENCODING_LATIN1, IDC_ENCODING_PRIVATE, IDC_ENCODING_UNICODE}, {IDC_TITLE_RAW, IDC_TITLE_MACROS, IDC_TITLE_EQUATIONS}, {IDC_FIGURES_LINK, IDC_FIGURES_CONVERT_LINK, IDC_FIGURES_CONVERT_INLINE, IDC_FIGURES_ICON}, {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS, IDC_EQUATIONS_BOTH}};
+    {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_XHTML},
+    {IDC_ENCODING_LATIN1, IDC_ENCODING_PRIVATE, IDC_ENCODING_UNICODE},
+    {IDC_TITLE_RAW, IDC_TITLE_MACROS, IDC_TITLE_EQUATIONS},
+    {IDC_FIGURES_LINK, IDC_FIGURES_CONVERT_LINK, IDC_FIGURES_CONVERT_INLINE, IDC_FIGURES_ICON},
+    {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS, IDC_EQUATIONS_BOTH}};
 const int check_boxes[] = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE};
 
 // The tab stops in template order, as the template sets them.
-const std::vector<int> template_tab_order = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_XHTML, IDC_ENCODING_PRIVATE, IDC_ENCODING_UNICODE, IDC_TITLE_MACROS, IDC_TITLE_EQUATIONS, IDC_FIGURES_CONVERT_LINK, IDC_FIGURES_CONVERT_INLINE,
-                                             IDC_FIGURES_ICON, IDC_SPLITTABLE, IDC_SPLIT_HERE, IDC_SELECT, IDC_SWITCHES, IDC_FILE, IDC_DEFAULTS, IDC_RUN, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS, IDC_EQUATIONS_BOTH,
+const std::vector<int> template_tab_order = {IDC_ITALIC,
+                                             IDC_TEXTSTYLE,
+                                             IDC_HEADERS_NO_TITLE,
+                                             IDC_HEADERS_TITLE_HEAD_BODY,
+                                             IDC_HEADERS_XHTML,
+                                             IDC_ENCODING_PRIVATE,
+                                             IDC_ENCODING_UNICODE,
+                                             IDC_TITLE_MACROS,
+                                             IDC_TITLE_EQUATIONS,
+                                             IDC_FIGURES_CONVERT_LINK,
+                                             IDC_FIGURES_CONVERT_INLINE,
+                                             IDC_FIGURES_ICON,
+                                             IDC_SPLITTABLE,
+                                             IDC_SPLIT_HERE,
+                                             IDC_SELECT,
+                                             IDC_SWITCHES,
+                                             IDC_FILE,
+                                             IDC_DEFAULTS,
+                                             IDC_RUN,
+                                             IDC_EQUATIONS_COMPRESS,
+                                             IDC_EQUATIONS_OVERACCENTS,
+                                             IDC_EQUATIONS_BOTH,
                                              IDC_QUIT};
 // Once one radio button of each group is checked, the group is entered at that button only.
-const std::vector<int> tab_order_after_defaults = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_HEADERS_DEFAULT, IDC_ENCODING_LATIN1, IDC_TITLE_RAW, IDC_FIGURES_LINK, IDC_SPLITTABLE, IDC_SPLIT_HERE,
-                                                   IDC_SELECT, IDC_SWITCHES, IDC_FILE, IDC_DEFAULTS, IDC_RUN, IDC_EQUATIONS_COMPRESS, IDC_QUIT};
+const std::vector<int> tab_order_after_defaults = {IDC_ITALIC,
+                                                   IDC_TEXTSTYLE,
+                                                   IDC_HEADERS_DEFAULT,
+                                                   IDC_ENCODING_LATIN1,
+                                                   IDC_TITLE_RAW,
+                                                   IDC_FIGURES_LINK,
+                                                   IDC_SPLITTABLE,
+                                                   IDC_SPLIT_HERE,
+                                                   IDC_SELECT,
+                                                   IDC_SWITCHES,
+                                                   IDC_FILE,
+                                                   IDC_DEFAULTS,
+                                                   IDC_RUN,
+                                                   IDC_EQUATIONS_COMPRESS,
+                                                   IDC_QUIT};
 
 class DialogManager : public testing::Test
 {
@@ -167,8 +204,8 @@ TEST_F(DialogManager, ClickOnACheckBoxTogglesItAlone)
     SendDlgItemMessageA(dialog, IDC_TEXTSTYLE, BM_CLICK, 0, 0);
     support::pump();
     EXPECT_EQ(checked_ids(), before);
-    EXPECT_EQ(clicks_only(commands),
-              std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED), command(IDC_TEXTSTYLE, BN_CLICKED)}));
+    EXPECT_EQ(clicks_only(commands), std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED),
+                                                           command(IDC_TEXTSTYLE, BN_CLICKED)}));
 }
 
 TEST_F(DialogManager, FocusStartsOnTheFirstTabStop)
@@ -274,7 +311,8 @@ TEST_F(DialogManager, SpaceClicksTheFocusedButton)
     support::press_key(dialog, VK_TAB);  // to "Select..."
     support::press_key(dialog, VK_SPACE);
     EXPECT_EQ(clicks_only(commands),
-              std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED), command(IDC_ENCODING_UNICODE, BN_CLICKED),
+              std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED),
+                                    command(IDC_ENCODING_UNICODE, BN_CLICKED),
                                     command(IDC_SELECT, BN_CLICKED)}));
 }
 
@@ -289,7 +327,16 @@ TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
         int sent;
     };
     const enter_case cases[] = {
-        {IDC_ITALIC, 0, IDC_ITALIC, IDOK}, {IDC_FILE, 0, IDC_FILE, IDOK}, {IDC_SWITCHES, 0, IDC_SWITCHES, IDOK}, {IDC_ENCODING_LATIN1, 0, IDC_ENCODING_LATIN1, IDOK}, {IDC_SPLIT_HERE, 1, IDC_SELECT, IDC_SELECT}, {IDC_FILE, 1, IDC_DEFAULTS, IDC_DEFAULTS}, {IDC_FILE, 2, IDC_RUN, IDC_RUN}, {IDC_EQUATIONS_COMPRESS, 1, IDC_QUIT, IDC_QUIT}, {IDC_SELECT, 1, IDC_SWITCHES, IDOK},  // a push button that lost the focus is no longer the one sent
+        {IDC_ITALIC, 0, IDC_ITALIC, IDOK},
+        {IDC_FILE, 0, IDC_FILE, IDOK},
+        {IDC_SWITCHES, 0, IDC_SWITCHES, IDOK},
+        {IDC_ENCODING_LATIN1, 0, IDC_ENCODING_LATIN1, IDOK},
+        {IDC_SPLIT_HERE, 1, IDC_SELECT, IDC_SELECT},
+        {IDC_FILE, 1, IDC_DEFAULTS, IDC_DEFAULTS},
+        {IDC_FILE, 2, IDC_RUN, IDC_RUN},
+        {IDC_EQUATIONS_COMPRESS, 1, IDC_QUIT, IDC_QUIT},
+        {IDC_SELECT, 1, IDC_SWITCHES,
+         IDOK},  // a push button that lost the focus is no longer the one sent
     };
     for (const enter_case &c : cases) {
         SCOPED_TRACE("Enter on " + std::to_string(c.focused));
@@ -328,17 +375,20 @@ TEST_F(DialogManager, EditFieldsNotifyWithNonzeroCodes)
 
     commands.clear();
     support::press_key(dialog, VK_TAB);  // on to the file field
-    EXPECT_EQ(commands, std::vector<command>({command(IDC_SWITCHES, EN_KILLFOCUS), command(IDC_FILE, EN_SETFOCUS)}));
+    EXPECT_EQ(commands, std::vector<command>(
+                            {command(IDC_SWITCHES, EN_KILLFOCUS), command(IDC_FILE, EN_SETFOCUS)}));
 
     commands.clear();
     support::press_key(dialog, VK_SPACE);  // typed into the file field
     EXPECT_EQ(text_of(IDC_FILE), " ");
-    EXPECT_EQ(commands, std::vector<command>({command(IDC_FILE, EN_UPDATE), command(IDC_FILE, EN_CHANGE)}));
+    EXPECT_EQ(commands,
+              std::vector<command>({command(IDC_FILE, EN_UPDATE), command(IDC_FILE, EN_CHANGE)}));
 
     // A text set by code notifies as well, and with the same nonzero codes.
     commands.clear();
     SetDlgItemTextA(dialog, IDC_SWITCHES, "-p");
-    EXPECT_EQ(commands, std::vector<command>({command(IDC_SWITCHES, EN_UPDATE), command(IDC_SWITCHES, EN_CHANGE)}));
+    EXPECT_EQ(commands, std::vector<command>(
+                            {command(IDC_SWITCHES, EN_UPDATE), command(IDC_SWITCHES, EN_CHANGE)}));
 }
 
 TEST_F(DialogManager, StatesSetByCodeSendNoClick)
@@ -352,7 +402,8 @@ TEST_F(DialogManager, StatesSetByCodeSendNoClick)
     SetDlgItemTextA(dialog, IDC_COMMAND, "pux  x.tex");
     SetDlgItemTextA(dialog, IDC_STATUS, "Running ... ");
     support::pump();
-    EXPECT_EQ(checked_ids(), std::set<int>({IDC_HEADERS_TITLE_HEAD_BODY, IDC_ITALIC, IDC_EQUATIONS_BOTH}));
+    EXPECT_EQ(checked_ids(),
+              std::set<int>({IDC_HEADERS_TITLE_HEAD_BODY, IDC_ITALIC, IDC_EQUATIONS_BOTH}));
     EXPECT_EQ(text_of(IDC_TEXTSTYLE), "renamed check box");
     EXPECT_EQ(text_of(IDC_SELECT), "renamed push button");
     EXPECT_EQ(text_of(IDC_STATUS), "Running ... ");
@@ -389,7 +440,16 @@ TEST_F(DialogManager, IsDlgButtonCheckedIsZeroForEveryControlThatIsNoButtonWithA
 {
     SetDlgItemTextA(dialog, IDC_FILE, "1");
     SetDlgItemTextA(dialog, IDC_STATUS, "1");
-    const int not_checkable[] = {IDC_PREFERENCES_LABEL, IDC_STYLE_LABEL, IDC_COMMAND, IDC_STATUS, IDC_SWITCHES, IDC_FILE, IDC_RUN, IDC_DEFAULTS, IDC_QUIT, IDC_SELECT,
+    const int not_checkable[] = {IDC_PREFERENCES_LABEL,
+                                 IDC_STYLE_LABEL,
+                                 IDC_COMMAND,
+                                 IDC_STATUS,
+                                 IDC_SWITCHES,
+                                 IDC_FILE,
+                                 IDC_RUN,
+                                 IDC_DEFAULTS,
+                                 IDC_QUIT,
+                                 IDC_SELECT,
                                  999};  // no such control
     for (int id : not_checkable) {
         SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);

@@ -43,7 +43,8 @@ INT_PTR run_modal(const char *tail, std::function<void(HWND)> action)
 void expect_defaults(HWND dlg)
 {
     for (int id = IDC_HEADERS_DEFAULT; id <= IDC_EQUATIONS_LABEL; ++id) {
-        bool on = id == IDC_HEADERS_DEFAULT || id == IDC_EQUATIONS_COMPRESS || id == IDC_ENCODING_LATIN1 || id == IDC_TITLE_RAW || id == IDC_FIGURES_LINK;
+        bool on = id == IDC_HEADERS_DEFAULT || id == IDC_EQUATIONS_COMPRESS ||
+                  id == IDC_ENCODING_LATIN1 || id == IDC_TITLE_RAW || id == IDC_FIGURES_LINK;
         EXPECT_EQ(on, checked(dlg, id)) << "control " << id;
     }
 }
@@ -89,7 +90,8 @@ TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
 TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 {
     launcher::dialog dlg;
-    for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE, IDC_EQUATIONS_BOTH, IDC_ENCODING_UNICODE, IDC_TITLE_EQUATIONS, IDC_FIGURES_ICON})
+    for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE,
+                   IDC_EQUATIONS_BOTH, IDC_ENCODING_UNICODE, IDC_TITLE_EQUATIONS, IDC_FIGURES_ICON})
         click(dlg, id);
     type(dlg, IDC_SWITCHES, "-v");
     type(dlg, IDC_FILE, "paper.tex");
@@ -121,8 +123,7 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
              support::press_key(dlg, VK_RETURN);
          },
          1, 0},
-        {"Enter on a check box",
-         [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, 1, 0},
+        {"Enter on a check box", [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, 1, 0},
         {"Enter on Run runs, then Escape",
          [](HWND dlg) {
              tab_to(dlg, IDC_RUN);

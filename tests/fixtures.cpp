@@ -79,13 +79,14 @@ temp_tree::temp_tree()
     fs::path base = fs::temp_directory_path();
     for (;;) {
         char name[64];
-        snprintf(name, sizeof name, "pux-test-%d-%d", (int)
+        snprintf(name, sizeof name, "pux-test-%d-%d",
+                 (int)
 #ifdef _WIN32
-                                                          GetCurrentProcessId()
+                     GetCurrentProcessId()
 #else
-                                                          getpid()
+                     getpid()
 #endif
-                                                              ,
+                         ,
                  ++counter);
         fs::path candidate = base / name;
         std::error_code error;
@@ -116,7 +117,8 @@ temp_tree::~temp_tree()
     std::error_code error;
 #ifndef _WIN32
     // Folders left without permissions by a test would stop the removal.
-    for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, error);
+    for (auto it = fs::recursive_directory_iterator(
+             root_, fs::directory_options::skip_permission_denied, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_directory(error) && !it->is_symlink(error))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
@@ -191,8 +193,7 @@ bool exists(const std::string &path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
-stand_ins::stand_ins(const temp_tree &tree)
-    : log_(tree.root() + separator + "stand-in.log")
+stand_ins::stand_ins(const temp_tree &tree) : log_(tree.root() + separator + "stand-in.log")
 {
     const char *path = getenv("PATH");
     previous_path_ = path ? path : "";

@@ -55,8 +55,7 @@ inline bool checked(HWND dlg, int id)
 class dialog
 {
 public:
-    explicit dialog(const char *file = "")
-        : hwnd_(open(file)) {}
+    explicit dialog(const char *file = "") : hwnd_(open(file)) {}
     ~dialog()
     {
         if (hwnd_)

@@ -67,15 +67,20 @@ TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
         {"cut before END", full.substr(0, full.rfind("END"))},
         {"template missing", script_with("IDD_LAUNCHER DIALOG", "101 DIALOG")},
         {"extended form only", script_with("IDD_LAUNCHER DIALOG ", "IDD_LAUNCHER DIALOGEX ")},
-        {"a control name that the header does not define", script_with("\"Quit\", IDC_QUIT", "\"Quit\", IDC_QUITS")},
-        {"a header that the program does not carry", script_with("#include \"resource.h\"", "#include \"resources.h\"")},
+        {"a control name that the header does not define",
+         script_with("\"Quit\", IDC_QUIT", "\"Quit\", IDC_QUITS")},
+        {"a header that the program does not carry",
+         script_with("#include \"resource.h\"", "#include \"resources.h\"")},
         {"number with letters", script_with("47, 6, 271, 241", "47, 6, 27x1, 241")},
         {"number far too big", script_with("47, 6, 271, 241", "47, 6, 99999999999, 241")},
         {"frame short of a number", script_with("47, 6, 271, 241", "47, 6, 271")},
-        {"unknown style name", script_with("BS_AUTOCHECKBOX | WS_TABSTOP, 17", "BS_AUTOCHECKBOX | WS_TAPSTOP, 17")},
+        {"unknown style name",
+         script_with("BS_AUTOCHECKBOX | WS_TABSTOP, 17", "BS_AUTOCHECKBOX | WS_TAPSTOP, 17")},
         {"unterminated text", script_with("\"Quit\", IDC_QUIT", "\"Quit, IDC_QUIT")},
         {"control without its height", script_with("195, 217, 40, 14", "195, 217, 40")},
-        {"class that is neither name nor number", script_with("\"Headers:\", IDC_HEADERS_LABEL, \"Static\"", "\"Headers:\", IDC_HEADERS_LABEL, Static")},
+        {"class that is neither name nor number",
+         script_with("\"Headers:\", IDC_HEADERS_LABEL, \"Static\"",
+                     "\"Headers:\", IDC_HEADERS_LABEL, Static")},
         {"garbage in a control", script_with("CONTROL \"Link\"", "CONTROL $%! \"Link\"")},
     };
     const int windows_before = QApplication::topLevelWidgets().size();
@@ -85,8 +90,12 @@ TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
         EXPECT_FALSE(winqt_parse_dialog(c.script.c_str(), IDD_LAUNCHER, parsed));
         winqt_set_resource_script(c.script.c_str());
         procedure_calls = 0;
-        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, CountingDlgProc, 0), -1);
-        EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, CountingDlgProc, 0), nullptr);
+        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0,
+                                  CountingDlgProc, 0),
+                  -1);
+        EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0,
+                                     CountingDlgProc, 0),
+                  nullptr);
         EXPECT_EQ(procedure_calls, 0);
         EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
     }
@@ -124,7 +133,8 @@ TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
     };
     const spot spots[] = {
         // SS_LEFTNOWORDWRAP | WS_GROUP, the class named by text
-        {0, IDC_PREFERENCES_LABEL, 0, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, 0x0002000C},
+        {0, IDC_PREFERENCES_LABEL, 0, "Static", "Common Rendering Preferences:", 9, 9, 124, 9,
+         0x0002000C},
         // BS_AUTORADIOBUTTON | WS_GROUP, without a tab stop
         {6, IDC_HEADERS_DEFAULT, 0x80, "", "Default", 54, 64, 41, 10, 0x00020009},
         // ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, empty text
@@ -153,17 +163,17 @@ TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
 
 TEST(ResourceScript, ReadsTheResourceCompilersNotation)
 {
-    const char *script =
-        "#include <windows.h>\n"
-        "/* a block comment with 100 DIALOG 1, 2, 3, 4 inside */\n"
-        "1 ICON \"x.ico\"\n"
-        "101 DIALOG 1, 1, 10, 10\nBEGIN\nEND\n"
-        "100 DIALOG DISCARDABLE 0x10, -2, 30L, 40   // the frame\n"
-        "CAPTION \"Say \"\"hi\"\"\"\n"
-        "{\n"
-        "    CONTROL \"a\\tb\", 7, \"button\", BS_AUTOCHECKBOX | NOT WS_VISIBLE | 0x100, 1, 2, 3, 4\n"
-        "    CONTROL \"\", 100, 0x0081, WS_TABSTOP, 5, 6, 7, 8, 0\n"
-        "}\n";
+    const char *script = "#include <windows.h>\n"
+                         "/* a block comment with 100 DIALOG 1, 2, 3, 4 inside */\n"
+                         "1 ICON \"x.ico\"\n"
+                         "101 DIALOG 1, 1, 10, 10\nBEGIN\nEND\n"
+                         "100 DIALOG DISCARDABLE 0x10, -2, 30L, 40   // the frame\n"
+                         "CAPTION \"Say \"\"hi\"\"\"\n"
+                         "{\n"
+                         "    CONTROL \"a\\tb\", 7, \"button\", BS_AUTOCHECKBOX | NOT WS_VISIBLE | "
+                         "0x100, 1, 2, 3, 4\n"
+                         "    CONTROL \"\", 100, 0x0081, WS_TABSTOP, 5, 6, 7, 8, 0\n"
+                         "}\n";
     winqt_dialog_template t;
     ASSERT_TRUE(winqt_parse_dialog(script, 100, t));
     EXPECT_EQ(t.x, 16);
@@ -198,24 +208,30 @@ TEST(ResourceScript, NamesComeFromDefinitionsAndTheCarriedHeader)
         int id;  // of its one control; 0: the template is unreadable
     };
     const named_case cases[] = {
-        {"a name of the real header", "#include \"resource.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                      "CONTROL \"\", IDC_RUN, 0x80, 0, 1, 1, 1, 1\nEND\n",
+        {"a name of the real header",
+         "#include \"resource.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+         "CONTROL \"\", IDC_RUN, 0x80, 0, 1, 1, 1, 1\nEND\n",
          7, IDC_RUN},
-        {"the dialog named by the real header", "#include \"resource.h\"\n#define SEVEN 7\n"
-                                                "IDD_LAUNCHER DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                                "CONTROL \"\", SEVEN, 0x80, 0, 1, 1, 1, 1\nEND\n",
+        {"the dialog named by the real header",
+         "#include \"resource.h\"\n#define SEVEN 7\n"
+         "IDD_LAUNCHER DIALOG 0, 0, 9, 9\nBEGIN\n"
+         "CONTROL \"\", SEVEN, 0x80, 0, 1, 1, 1, 1\nEND\n",
          IDD_LAUNCHER, 7},
-        {"a name for a name", "#define A 12 // twelve\n#define B A\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                              "CONTROL \"\", B, 0x80, 0, 1, 1, 1, 1\nEND\n",
+        {"a name for a name",
+         "#define A 12 // twelve\n#define B A\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+         "CONTROL \"\", B, 0x80, 0, 1, 1, 1, 1\nEND\n",
          7, 12},
-        {"a name used before its definition", "7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                              "CONTROL \"\", LATE, 0x80, 0, 1, 1, 1, 1\nEND\n#define LATE 3\n",
+        {"a name used before its definition",
+         "7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+         "CONTROL \"\", LATE, 0x80, 0, 1, 1, 1, 1\nEND\n#define LATE 3\n",
          7, 0},
-        {"a macro with parameters is not a name", "#define F(x) 5\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                                  "CONTROL \"\", F, 0x80, 0, 1, 1, 1, 1\nEND\n",
+        {"a macro with parameters is not a name",
+         "#define F(x) 5\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+         "CONTROL \"\", F, 0x80, 0, 1, 1, 1, 1\nEND\n",
          7, 0},
-        {"a header that the program does not carry", "#include \"other.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
-                                                     "CONTROL \"\", 4, 0x80, 0, 1, 1, 1, 1\nEND\n",
+        {"a header that the program does not carry",
+         "#include \"other.h\"\n7 DIALOG 0, 0, 9, 9\nBEGIN\n"
+         "CONTROL \"\", 4, 0x80, 0, 1, 1, 1, 1\nEND\n",
          7, 0},
     };
     for (const named_case &c : cases) {
@@ -277,7 +293,8 @@ TEST_F(LayerDialog, TextsAreCutAtACharacterBoundary)
         EXPECT_EQ(buffer[c.size], '#');
     }
     // The widget shows the characters, not their bytes.
-    EXPECT_EQ(qobject_cast<QLineEdit *>(winqt_widget_of(GetDlgItem(dialog, IDC_FILE)))->text(), QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(winqt_widget_of(GetDlgItem(dialog, IDC_FILE)))->text(),
+              QString::fromUtf8("a\xc3\xa4\xe2\x82\xac"));
 
     // Bytes that form no character are cut where they stand: a run of stray continuation
     // bytes must not pull the cut back (a cut text that looked short enough would be used).
@@ -312,10 +329,8 @@ TEST_F(LayerDialog, ArrowsAlsoStopOnLabelsAndButtonsOfTheGroup)
         int from, key, to;
     };
     const arrow_case cases[] = {
-        {IDC_EQUATIONS_BOTH, VK_DOWN, IDC_QUIT},
-        {IDC_QUIT, VK_DOWN, IDC_STATUS},
-        {IDC_EQUATIONS_COMPRESS, VK_UP, IDC_RUN},
-        {IDC_SPLIT_HERE, VK_DOWN, IDC_PAGES_LABEL},
+        {IDC_EQUATIONS_BOTH, VK_DOWN, IDC_QUIT},  {IDC_QUIT, VK_DOWN, IDC_STATUS},
+        {IDC_EQUATIONS_COMPRESS, VK_UP, IDC_RUN}, {IDC_SPLIT_HERE, VK_DOWN, IDC_PAGES_LABEL},
         {IDC_FILE_LABEL, VK_DOWN, IDC_SELECT},
     };
     for (const arrow_case &c : cases) {
@@ -383,7 +398,8 @@ INT_PTR CALLBACK ModalDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
         if (modal.end_at_init)
             EndDialog(dialog, 7);
         else
-            support::soon([] { SendDlgItemMessageA(support::active_dialog(), IDC_QUIT, BM_CLICK, 0, 0); });
+            support::soon(
+                [] { SendDlgItemMessageA(support::active_dialog(), IDC_QUIT, BM_CLICK, 0, 0); });
         return TRUE;
     }
     if (message == WM_COMMAND && LOWORD(wparam) == IDC_QUIT) {
@@ -400,7 +416,9 @@ TEST(ModalLoop, RunsUntilEndDialogAndReturnsItsValue)
 {
     const int windows_before = QApplication::topLevelWidgets().size();
     modal = modal_run();
-    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ModalDlgProc, 0), IDC_QUIT);
+    EXPECT_EQ(
+        DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ModalDlgProc, 0),
+        IDC_QUIT);
     EXPECT_FALSE(modal.shown_at_init);
     EXPECT_TRUE(modal.alive_after_end);
     support::pump();
@@ -408,7 +426,9 @@ TEST(ModalLoop, RunsUntilEndDialogAndReturnsItsValue)
 
     modal = modal_run();
     modal.end_at_init = true;
-    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ModalDlgProc, 0), 7);
+    EXPECT_EQ(
+        DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ModalDlgProc, 0),
+        7);
     support::pump();
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
 }
@@ -485,7 +505,8 @@ TEST(StartUp, WithoutADisplayItSaysSoInOneLineAndFails)
     for (const char *environment : {"-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
                                     "-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711"}) {
         SCOPED_TRACE(environment);
-        const std::string command = std::string("env ") + environment + " '" + program + "' some.tex 2>&1";
+        const std::string command =
+            std::string("env ") + environment + " '" + program + "' some.tex 2>&1";
         std::FILE *output = popen(command.c_str(), "r");
         ASSERT_NE(output, nullptr);
         std::string said;

@@ -71,7 +71,8 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
-    ASSERT_TRUE(CreateProcessA(program.c_str(), &command_line[0], 0, 0, FALSE, 0, 0, 0, &startup, &child))
+    ASSERT_TRUE(
+        CreateProcessA(program.c_str(), &command_line[0], 0, 0, FALSE, 0, 0, 0, &startup, &child))
         << "cannot start " << program << ", error " << GetLastError();
 
     box_search search = {child.dwProcessId, 0};
@@ -83,7 +84,8 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
     }
     if (!search.found) {
         fixtures::wait_for_child(child, 0);
-        FAIL() << (ended_early ? "the program ended without showing the box" : "no \"Error\" box appeared");
+        FAIL() << (ended_early ? "the program ended without showing the box"
+                               : "no \"Error\" box appeared");
     }
 
     box_texts texts;

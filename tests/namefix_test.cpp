@@ -47,7 +47,8 @@ TEST(Namefix, PlainNamesPassUnchangedWithoutLookingAtTheDisk)
 {
     temp_tree tree;
     tree.file("there.tex");
-    const char *names[] = {"there.tex", "missing.tex", "dir/sub/paper.tex", "C:paper.tex", "tab\there.tex"};
+    const char *names[] = {"there.tex", "missing.tex", "dir/sub/paper.tex", "C:paper.tex",
+                           "tab\there.tex"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
 #ifndef _WIN32
@@ -83,11 +84,13 @@ TEST(Namefix, ResolvesNamesWithBlanksBackslashesAndQuotes)
         {"relative name with a blank", "My Docs/paper.tex", short_docs + sep + "paper.tex"},
         {"absolute name with a blank folder", paper, short_docs + sep + "paper.tex"},
         {"long name with a blank gives the whole short path", spaced, short_of(spaced)},
-        {"quoted, with text after the closing quote", "\"" + paper + "\" -x y", short_docs + sep + "paper.tex"},
+        {"quoted, with text after the closing quote", "\"" + paper + "\" -x y",
+         short_docs + sep + "paper.tex"},
         {"quoted without a closing quote", "\"" + paper, short_docs + sep + "paper.tex"},
         {"a folder is resolved as a file is", "\"" + docs + "\"", short_docs},
 #ifdef _WIN32
-        {"relative name with a backslash", "sub\\plain.tex", short_of(tree.path("sub")) + "\\plain.tex"},
+        {"relative name with a backslash", "sub\\plain.tex",
+         short_of(tree.path("sub")) + "\\plain.tex"},
 #endif
     };
     for (const auto &c : cases) {
@@ -112,7 +115,8 @@ TEST(Namefix, UnresolvableNamesGiveZeroAndKeepOnlyTheQuoteCut)
     } cases[] = {
         {"missing name with a blank", "My Docs/none.tex", "My Docs/none.tex"},
         {"missing name with a backslash", "My Docs\\none.tex", "My Docs\\none.tex"},
-        {"quoted missing name loses its closing quote and the rest", "\"My Docs/none.tex\" -x", "\"My Docs/none.tex"},
+        {"quoted missing name loses its closing quote and the rest", "\"My Docs/none.tex\" -x",
+         "\"My Docs/none.tex"},
         {"an inner quote is part of the name", "My Docs/no\"ne.tex", "My Docs/no\"ne.tex"},
         {"quotes around nothing", "\"\"", "\""},
     };

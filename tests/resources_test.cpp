@@ -63,50 +63,82 @@ struct dialog_frame {
 };
 
 const control_row expected_controls[] = {
-    {IDC_PREFERENCES_LABEL, named_class, "Static", "Common Rendering Preferences:", 9, 9, 124, 9, child_visible | label_no_wrap | group},
-    {IDC_ITALIC, button_class, "", "use italic font for equations", 17, 19, 101, 10, child_visible | check_box | tab_stop},
-    {IDC_TEXTSTYLE, button_class, "", "built-up items in textstyle equations", 129, 19, 125, 10, child_visible | check_box | tab_stop},
-    {IDC_EQUATIONS_LABEL, named_class, "Static", "Equation style:", 17, 30, 49, 11, child_visible | label_no_wrap | group},
-    {IDC_STYLE_LABEL, static_class, "", "HTML style and coding:", 11, 51, 222, 8, child_visible | label | group},
-    {IDC_HEADERS_LABEL, named_class, "Static", "Headers:", 20, 65, 30, 9, child_visible | label_no_wrap | group},
-    {IDC_HEADERS_DEFAULT, button_class, "", "Default", 54, 64, 41, 10, child_visible | radio | group},
-    {IDC_HEADERS_NO_TITLE, button_class, "", "No title", 101, 64, 44, 10, child_visible | radio | tab_stop},
-    {IDC_HEADERS_TITLE_HEAD_BODY, button_class, "", "title+head/body", 151, 64, 63, 10, child_visible | radio | tab_stop},
-    {IDC_HEADERS_XHTML, button_class, "", "XHTML", 219, 64, 39, 10, child_visible | radio | tab_stop},
-    {IDC_ENCODING_LABEL, static_class, "", "Encoding:", 20, 76, 34, 9, child_visible | label | group},
-    {IDC_ENCODING_LATIN1, button_class, "", "Latin-1", 61, 76, 41, 10, child_visible | radio | group},
-    {IDC_ENCODING_PRIVATE, button_class, "", "Unicode Private", 103, 76, 68, 10, child_visible | radio | tab_stop},
-    {IDC_ENCODING_UNICODE, button_class, "", "Unicode 3.2", 171, 76, 63, 10, child_visible | radio | tab_stop},
+    {IDC_PREFERENCES_LABEL, named_class, "Static", "Common Rendering Preferences:", 9, 9, 124, 9,
+     child_visible | label_no_wrap | group},
+    {IDC_ITALIC, button_class, "", "use italic font for equations", 17, 19, 101, 10,
+     child_visible | check_box | tab_stop},
+    {IDC_TEXTSTYLE, button_class, "", "built-up items in textstyle equations", 129, 19, 125, 10,
+     child_visible | check_box | tab_stop},
+    {IDC_EQUATIONS_LABEL, named_class, "Static", "Equation style:", 17, 30, 49, 11,
+     child_visible | label_no_wrap | group},
+    {IDC_STYLE_LABEL, static_class, "", "HTML style and coding:", 11, 51, 222, 8,
+     child_visible | label | group},
+    {IDC_HEADERS_LABEL, named_class, "Static", "Headers:", 20, 65, 30, 9,
+     child_visible | label_no_wrap | group},
+    {IDC_HEADERS_DEFAULT, button_class, "", "Default", 54, 64, 41, 10,
+     child_visible | radio | group},
+    {IDC_HEADERS_NO_TITLE, button_class, "", "No title", 101, 64, 44, 10,
+     child_visible | radio | tab_stop},
+    {IDC_HEADERS_TITLE_HEAD_BODY, button_class, "", "title+head/body", 151, 64, 63, 10,
+     child_visible | radio | tab_stop},
+    {IDC_HEADERS_XHTML, button_class, "", "XHTML", 219, 64, 39, 10,
+     child_visible | radio | tab_stop},
+    {IDC_ENCODING_LABEL, static_class, "", "Encoding:", 20, 76, 34, 9,
+     child_visible | label | group},
+    {IDC_ENCODING_LATIN1, button_class, "", "Latin-1", 61, 76, 41, 10,
+     child_visible | radio | group},
+    {IDC_ENCODING_PRIVATE, button_class, "", "Unicode Private", 103, 76, 68, 10,
+     child_visible | radio | tab_stop},
+    {IDC_ENCODING_UNICODE, button_class, "", "Unicode 3.2", 171, 76, 63, 10,
+     child_visible | radio | tab_stop},
     {IDC_TITLE_LABEL, static_class, "", "Title:", 20, 87, 34, 9, child_visible | label | group},
     {IDC_TITLE_RAW, button_class, "", "Raw Tex", 61, 87, 41, 10, child_visible | radio | group},
-    {IDC_TITLE_MACROS, button_class, "", "expand macros", 104, 87, 68, 10, child_visible | radio | tab_stop},
-    {IDC_TITLE_EQUATIONS, button_class, "", "expand equations", 170, 87, 73, 10, child_visible | radio | tab_stop},
-    {IDC_FIGURES_LABEL, static_class, "", "Figures:", 11, 108, 30, 12, child_visible | label | group},
+    {IDC_TITLE_MACROS, button_class, "", "expand macros", 104, 87, 68, 10,
+     child_visible | radio | tab_stop},
+    {IDC_TITLE_EQUATIONS, button_class, "", "expand equations", 170, 87, 73, 10,
+     child_visible | radio | tab_stop},
+    {IDC_FIGURES_LABEL, static_class, "", "Figures:", 11, 108, 30, 12,
+     child_visible | label | group},
     {IDC_FIGURES_LINK, button_class, "", "Link", 41, 108, 34, 10, child_visible | radio | group},
-    {IDC_FIGURES_CONVERT_LINK, button_class, "", "Convert/Link", 82, 108, 57, 10, child_visible | radio | tab_stop},
-    {IDC_FIGURES_CONVERT_INLINE, button_class, "", "Convert/Inline", 139, 108, 63, 10, child_visible | radio | tab_stop},
-    {IDC_FIGURES_ICON, button_class, "", "Inline icon", 203, 108, 48, 10, child_visible | radio | tab_stop},
-    {IDC_PAGES_LABEL, static_class, "", "HTML Pages:", 11, 126, 45, 10, child_visible | label | group},
-    {IDC_SPLITTABLE, button_class, "", "Splittable HTML file", 62, 126, 74, 10, child_visible | check_box | tab_stop},
-    {IDC_SPLIT_HERE, button_class, "", "Split it here", 140, 126, 72, 10, child_visible | check_box | tab_stop},
-    {IDC_FILE_LABEL, named_class, "Static", "TeX File:", 11, 145, 29, 10, child_visible | label_no_wrap | group},
+    {IDC_FIGURES_CONVERT_LINK, button_class, "", "Convert/Link", 82, 108, 57, 10,
+     child_visible | radio | tab_stop},
+    {IDC_FIGURES_CONVERT_INLINE, button_class, "", "Convert/Inline", 139, 108, 63, 10,
+     child_visible | radio | tab_stop},
+    {IDC_FIGURES_ICON, button_class, "", "Inline icon", 203, 108, 48, 10,
+     child_visible | radio | tab_stop},
+    {IDC_PAGES_LABEL, static_class, "", "HTML Pages:", 11, 126, 45, 10,
+     child_visible | label | group},
+    {IDC_SPLITTABLE, button_class, "", "Splittable HTML file", 62, 126, 74, 10,
+     child_visible | check_box | tab_stop},
+    {IDC_SPLIT_HERE, button_class, "", "Split it here", 140, 126, 72, 10,
+     child_visible | check_box | tab_stop},
+    {IDC_FILE_LABEL, named_class, "Static", "TeX File:", 11, 145, 29, 10,
+     child_visible | label_no_wrap | group},
     {IDC_SELECT, button_class, "", "Select...", 220, 143, 40, 14, child_visible | push | tab_stop},
-    {IDC_SWITCHES_LABEL, named_class, "Static", "Additional switches:", 21, 163, 67, 12, child_visible | label_no_wrap | group},
+    {IDC_SWITCHES_LABEL, named_class, "Static", "Additional switches:", 21, 163, 67, 12,
+     child_visible | label_no_wrap | group},
     {IDC_SWITCHES, edit_class, "", "", 85, 161, 140, 12, child_visible | edit | border | tab_stop},
     {IDC_FILE, edit_class, "", "", 40, 144, 180, 12, child_visible | edit | border | tab_stop},
-    {IDC_DEFAULTS, button_class, "", "Defaults", 38, 217, 40, 14, child_visible | push | group | tab_stop},
-    {IDC_COMMAND_LABEL, named_class, "Static", "Command Line:", 18, 187, 60, 10, child_visible | label_no_wrap | group},
-    {IDC_COMMAND, named_class, "Static", "pux", 17, 198, 242, 12, child_visible | label_no_wrap | group | border},
+    {IDC_DEFAULTS, button_class, "", "Defaults", 38, 217, 40, 14,
+     child_visible | push | group | tab_stop},
+    {IDC_COMMAND_LABEL, named_class, "Static", "Command Line:", 18, 187, 60, 10,
+     child_visible | label_no_wrap | group},
+    {IDC_COMMAND, named_class, "Static", "pux", 17, 198, 242, 12,
+     child_visible | label_no_wrap | group | border},
     {IDC_RUN, button_class, "", "Run", 209, 185, 40, 14, child_visible | push | group | tab_stop},
-    {IDC_EQUATIONS_COMPRESS, button_class, "", "compress vertically", 65, 30, 73, 10, child_visible | radio | tab_stop},
-    {IDC_EQUATIONS_OVERACCENTS, button_class, "", "inline overaccents", 143, 30, 74, 10, child_visible | radio | tab_stop},
-    {IDC_EQUATIONS_BOTH, button_class, "", "both", 219, 30, 39, 10, child_visible | radio | tab_stop},
+    {IDC_EQUATIONS_COMPRESS, button_class, "", "compress vertically", 65, 30, 73, 10,
+     child_visible | radio | tab_stop},
+    {IDC_EQUATIONS_OVERACCENTS, button_class, "", "inline overaccents", 143, 30, 74, 10,
+     child_visible | radio | tab_stop},
+    {IDC_EQUATIONS_BOTH, button_class, "", "both", 219, 30, 39, 10,
+     child_visible | radio | tab_stop},
     {IDC_QUIT, button_class, "", "Quit", 195, 217, 40, 14, child_visible | push | tab_stop},
     {IDC_STATUS, static_class, "", "", 97, 220, 84, 9, child_visible | label | sunken},
 };
 
 // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
-constexpr unsigned long expected_dialog_style = 0x80000000 | 0x10000000 | 0x00C00000 | 0x00080000 | 0x80 | 0x40;
+constexpr unsigned long expected_dialog_style =
+    0x80000000 | 0x10000000 | 0x00C00000 | 0x00080000 | 0x80 | 0x40;
 
 std::string source_path(const std::string &relative)
 {
@@ -133,7 +165,8 @@ unsigned word_at(const std::vector<unsigned char> &bytes, size_t at)
 
 unsigned long dword_at(const std::vector<unsigned char> &bytes, size_t at)
 {
-    return static_cast<unsigned long>(word_at(bytes, at)) | static_cast<unsigned long>(word_at(bytes, at + 2)) << 16;
+    return static_cast<unsigned long>(word_at(bytes, at)) |
+           static_cast<unsigned long>(word_at(bytes, at + 2)) << 16;
 }
 
 #ifdef _WIN32
@@ -142,8 +175,7 @@ unsigned long dword_at(const std::vector<unsigned char> &bytes, size_t at)
 class template_reader
 {
 public:
-    explicit template_reader(const std::vector<unsigned char> &bytes)
-        : bytes(bytes) {}
+    explicit template_reader(const std::vector<unsigned char> &bytes) : bytes(bytes) {}
 
     bool past_end() const { return at > bytes.size(); }
     unsigned word()
@@ -190,7 +222,8 @@ std::vector<unsigned char> module_resource(LPCSTR type, int id)
     HRSRC found = FindResourceA(NULL, MAKEINTRESOURCEA(id), type);
     if (!found)
         return {};
-    const unsigned char *data = static_cast<const unsigned char *>(LockResource(LoadResource(NULL, found)));
+    const unsigned char *data =
+        static_cast<const unsigned char *>(LockResource(LoadResource(NULL, found)));
     return std::vector<unsigned char>(data, data + SizeofResource(NULL, found));
 }
 
@@ -241,7 +274,8 @@ bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER)
 
 #else
 
-bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER, const char *script = winqt_resource_script)
+bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER,
+                 const char *script = winqt_resource_script)
 {
     winqt_dialog_template parsed;
     if (!winqt_parse_dialog(script, id, parsed))
@@ -255,7 +289,8 @@ bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER, const char *script 
     frame.point_size = parsed.point_size;
     frame.font = parsed.font;
     for (const winqt_dialog_control &c : parsed.controls) {
-        control_row row = {c.id, c.class_ordinal, c.class_name, c.text, c.x, c.y, c.cx, c.cy, c.style};
+        control_row row = {c.id, c.class_ordinal, c.class_name, c.text, c.x, c.y, c.cx,
+                           c.cy, c.style};
         if (!c.class_name.empty())
             row.class_ordinal = named_class;
         frame.controls.push_back(row);
@@ -297,7 +332,8 @@ TEST(Resources, DialogTemplateHoldsEveryControlInOrder)
         EXPECT_EQ(got.y, want.y);
         EXPECT_EQ(got.cx, want.cx);
         EXPECT_EQ(got.cy, want.cy);
-        EXPECT_EQ(got.style, want.style) << std::hex << "got 0x" << got.style << ", want 0x" << want.style;
+        EXPECT_EQ(got.style, want.style)
+            << std::hex << "got 0x" << got.style << ", want 0x" << want.style;
     }
 }
 
@@ -411,7 +447,8 @@ INT_PTR CALLBACK inert_dialog(HWND, UINT, WPARAM, LPARAM)
 // The extended template, read back through the dialog manager that creates it.
 TEST(Resources, ExtendedTemplatesKeepTheirTextsToo)
 {
-    HWND dlg = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(902), NULL, inert_dialog, 0);
+    HWND dlg =
+        CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(902), NULL, inert_dialog, 0);
     ASSERT_TRUE(dlg);
     char text[64] = "";
     GetWindowTextA(dlg, text, sizeof text);

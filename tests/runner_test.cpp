@@ -106,7 +106,9 @@ TEST_F(Runner, ReportsTheTranslatorsOutcome)
     struct {
         const char *status;
         const char *shown;
-    } cases[] = {{nullptr, "Translation Completed"}, {"0", "Translation Completed"}, {"3", "PuX command failed"}};
+    } cases[] = {{nullptr, "Translation Completed"},
+                 {"0", "Translation Completed"},
+                 {"3", "PuX command failed"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
         tools.clear_log();
@@ -134,7 +136,8 @@ TEST_F(Runner, ABareMissingNameReachesTheTranslatorAndSkipsTheSplit)
 
 TEST_F(Runner, SplitsOnlyWithBothBoxesAndAfterAnyOutcome)
 {
-    const std::string content = "\\documentclass{article}\n\\begin{document}\r\nx\0y\n\\end{document}\n";
+    const std::string content =
+        "\\documentclass{article}\n\\begin{document}\r\nx\0y\n\\end{document}\n";
     tree.file("paper.tex", std::string(content.data(), content.size()));
     type(dlg, IDC_FILE, "paper.tex");
 
@@ -177,7 +180,8 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
         {"", std::string(256, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
         {std::string(250, 's'), "paper.tex", pux_fault_message(PUX_FAULT_COMMAND_TOO_LONG)},
         // Resolved against the tree's path, it comes to 257 characters.
-        {"", "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n'), pux_fault_message(PUX_FAULT_PATH_TOO_LONG)},
+        {"", "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n'),
+         pux_fault_message(PUX_FAULT_PATH_TOO_LONG)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
@@ -246,7 +250,8 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
             ASSERT_EQ(2u, runs.size());
             ASSERT_EQ(2u, runs[0].args.size());
             EXPECT_EQ("-s", runs[0].args[0]);
-            EXPECT_EQ("content of " + name, fixtures::read_file(runs[0].args[1])) << runs[0].args[1];
+            EXPECT_EQ("content of " + name, fixtures::read_file(runs[0].args[1]))
+                << runs[0].args[1];
             EXPECT_EQ("content of " + name, runs[1].input);
             EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
         }
@@ -308,7 +313,8 @@ TEST_F(Runner, MissingProgramsFailTheirStepAndTheLauncherGoesOn)
 
     fixtures::set_env("PATH", (tree.folder("empty") + system_dirs).c_str());
     run();
-    EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));  // the split runs, whatever the outcome
+    EXPECT_EQ("Splitting Completed",
+              text(dlg, IDC_STATUS));  // the split runs, whatever the outcome
     click(dlg, IDC_SPLITTABLE);
     run();
     EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
@@ -358,12 +364,17 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
         std::string switches, file, box;
         bool file_field_too_long;
     } cases[] = {
-        {"both fields too long, the cut name an existing file", long_switches, cut_to_a_file, switches_box, true},
-        {"both fields too long, the cut name a missing file", long_switches, cut_to_nothing, switches_box, true},
-        {"switches too long, a missing file", long_switches, "My Docs/none.tex", switches_box, false},
-        {"switches too long, a full path too long", long_switches, path_too_long, switches_box, false},
+        {"both fields too long, the cut name an existing file", long_switches, cut_to_a_file,
+         switches_box, true},
+        {"both fields too long, the cut name a missing file", long_switches, cut_to_nothing,
+         switches_box, true},
+        {"switches too long, a missing file", long_switches, "My Docs/none.tex", switches_box,
+         false},
+        {"switches too long, a full path too long", long_switches, path_too_long, switches_box,
+         false},
         {"command too long, file field too long", filling_switches, cut_to_a_file, file_box, true},
-        {"command too long, file field too long and missing", filling_switches, cut_to_nothing, file_box, true},
+        {"command too long, file field too long and missing", filling_switches, cut_to_nothing,
+         file_box, true},
         {"command full, a full path too long", filling_switches, path_too_long,
          pux_fault_message(PUX_FAULT_PATH_TOO_LONG), false},
         {"command full, a missing file", filling_switches, "My Docs/none.tex",
@@ -399,7 +410,8 @@ TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
     for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
         SCOPED_TRACE(piece);
         // Absolute, so that its full path stays within 255 bytes.
-        const std::string prefix = fixtures::native(fixtures::separator == '/' ? "/My Docs/x" : "C:/My Docs/x");
+        const std::string prefix =
+            fixtures::native(fixtures::separator == '/' ? "/My Docs/x" : "C:/My Docs/x");
         const std::string name = prefix + fixtures::text_of(piece, 210);
         size_t kept = 200;
         if (utf8) {
@@ -432,8 +444,7 @@ std::string name_of_short_path_length(const fixtures::temp_tree &tree, size_t le
     std::string name;
     size_t folders = length - prefix - 5;  // the final component is P.TEX
     while (folders > 0) {
-        size_t take = folders == 10 ? 5 : folders < 9 ? folders
-                                                      : 9;
+        size_t take = folders == 10 ? 5 : folders < 9 ? folders : 9;
         name += std::string(take - 1, 'D') + fixtures::separator;
         folders -= take;
     }
@@ -452,7 +463,8 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
     const std::string deep = name_of_short_path_length(tree, 243);
     ASSERT_FALSE(deep.empty());
     tree.file(deep);
-    rows.push_back({"a short path of 243 characters", deep, "the split command would be longer than 255 characters"});
+    rows.push_back({"a short path of 243 characters", deep,
+                    "the split command would be longer than 255 characters"});
     tree.folder("chapters");
     rows.push_back({"a folder", "chapters", "the file cannot be read"});
 #ifdef _WIN32
@@ -472,7 +484,8 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
             grown = probe_name;
     }
     ASSERT_FALSE(grown.empty()) << "the platform gave no short form of more than 255 characters";
-    rows.push_back({"a short path that reports its size", grown, "the file's path is longer than 255 characters"});
+    rows.push_back({"a short path that reports its size", grown,
+                    "the file's path is longer than 255 characters"});
 #endif
     want_split();
     for (const row &r : rows) {
@@ -487,7 +500,8 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
             EXPECT_EQ("Error", boxes[0].caption);
             EXPECT_TRUE(boxes[0].information_icon);
             EXPECT_TRUE(boxes[0].owned_by);
-            EXPECT_EQ(status[0] == '0' ? "Translation Completed" : "PuX command failed", text(dlg, IDC_STATUS));
+            EXPECT_EQ(status[0] == '0' ? "Translation Completed" : "PuX command failed",
+                      text(dlg, IDC_STATUS));
             std::vector<stand_in_run> runs = tools.runs();
             ASSERT_EQ(1u, runs.size());
             EXPECT_EQ("pux", runs[0].program);
@@ -590,7 +604,8 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
             // launcher's notice came before the command had ended.
             const std::string status = text(dlg, IDC_STATUS);
             std::printf("Ctrl+%s under Wine: status \"%s\"\n", key, status.c_str());
-            EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed") << status;
+            EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed")
+                << status;
         } else {
             EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
         }
@@ -641,9 +656,11 @@ TEST_F(RunnerCorners, ConsoleInterruptsAsTheCommandEndsSpareTheLauncher)
         ASSERT_EQ(1u, tools.runs().size());
         const std::string status = text(dlg, IDC_STATUS);
         if (c.by_the_command)
-            EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed") << status;
+            EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed")
+                << status;
         else
-            EXPECT_EQ("Translation Completed", status) << "a notice after the command changes nothing";
+            EXPECT_EQ("Translation Completed", status)
+                << "a notice after the command changes nothing";
         click(dlg, IDC_HEADERS_XHTML);
         EXPECT_EQ("pux  -w3 paper.tex", text(dlg, IDC_COMMAND));
         click(dlg, IDC_HEADERS_DEFAULT);
@@ -669,7 +686,8 @@ TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
     fs::permissions(tree.path("locked file.tex"), fs::perms::none);
 
     want_split();
-    for (const char *name : {"closed/a b.tex", "closed/b.tex", "unlisted/a b.tex", "locked.tex", "locked file.tex"}) {
+    for (const char *name :
+         {"closed/a b.tex", "closed/b.tex", "unlisted/a b.tex", "locked.tex", "locked file.tex"}) {
         SCOPED_TRACE(name);
         struct stat st;
         const bool reachable = stat(name, &st) == 0;

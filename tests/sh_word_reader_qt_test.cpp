@@ -106,8 +106,21 @@ TEST(ShWordReader, AgreesWithTheRealShell)
 // The quoting's own output for awkward names, read by the reader and by the shell alike.
 TEST(ShWordReader, ReadsTheQuotedNamesAsTheShellDoes)
 {
-    const char *names[] = {"a b.tex", "it's", "'", "''x''", "$(id)", "-x y", "-plain", "a\\b",
-                           "new\nline", "\x01\x02", "caf\xc3\xa9 \xff", "~x", "#x", "*", "a=b c"};
+    const char *names[] = {"a b.tex",
+                           "it's",
+                           "'",
+                           "''x''",
+                           "$(id)",
+                           "-x y",
+                           "-plain",
+                           "a\\b",
+                           "new\nline",
+                           "\x01\x02",
+                           "caf\xc3\xa9 \xff",
+                           "~x",
+                           "#x",
+                           "*",
+                           "a=b c"};
     for (const char *name : names) {
         SCOPED_TRACE(name);
         char quoted[256];

@@ -89,8 +89,7 @@ void answer_box_now(QWidget *modal)
 class answer_when_presented : public QObject
 {
 public:
-    explicit answer_when_presented(QWidget *box)
-        : QObject(box), box_(box)
+    explicit answer_when_presented(QWidget *box) : QObject(box), box_(box)
     {
         QWindow *window = box->windowHandle();
         if (!window) {
@@ -187,9 +186,7 @@ int qt_key_of(int virtual_key, bool shift, QString &text)
 
 // Whether the window system activates the windows we show: unknown until the first dialog has
 // waited for it.
-enum class activation { unknown,
-                        granted,
-                        refused } window_activation = activation::unknown;
+enum class activation { unknown, granted, refused } window_activation = activation::unknown;
 
 }  // namespace
 
@@ -209,7 +206,8 @@ void wait_for_frames()
             }
         }
         while (!watch.done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            20);
         qApp->removeEventFilter(&watch);
         if (!watch.done()) {
             ADD_FAILURE() << "a window's frame was not presented within 10 seconds";
@@ -234,7 +232,8 @@ void wait_for_activation(HWND dialog)
     // before the application has taken that in and moved the focus into it.
     while (QApplication::activeWindow() != window && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    window_activation = QApplication::activeWindow() == window ? activation::granted : activation::refused;
+    window_activation =
+        QApplication::activeWindow() == window ? activation::granted : activation::refused;
 }
 
 namespace
@@ -250,7 +249,8 @@ INT_PTR CALLBACK ProbeDlgProc(HWND, UINT message, WPARAM, LPARAM)
 std::string no_keyboard_focus()
 {
     if (window_activation == activation::unknown) {
-        HWND probe = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, ProbeDlgProc, 0);
+        HWND probe = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0,
+                                        ProbeDlgProc, 0);
         pump();
         wait_for_activation(probe);
         DestroyWindow(probe);
@@ -266,7 +266,8 @@ std::string no_keyboard_focus()
 
 HWND open_dialog(DLGPROC proc, LPARAM init)
 {
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, proc, init);
+    HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, proc, init);
     pump();
     wait_for_activation(dialog);
     return dialog;
@@ -324,7 +325,8 @@ int focused_id(HWND dialog)
 
 // The offscreen platform warns about window hints it cannot honour; that says nothing about a
 // test, so it is kept out of the output.
-void quiet_platform_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void quiet_platform_warnings(QtMsgType type, const QMessageLogContext &context,
+                             const QString &message)
 {
     if (message.contains(QLatin1String("does not support propagateSizeHints")))
         return;

@@ -163,7 +163,8 @@ void set_shift(bool down)
 
 HWND open_dialog(DLGPROC proc, LPARAM init)
 {
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_LAUNCHER), NULL, proc, init);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDD_LAUNCHER), NULL,
+                                     proc, init);
     pump();
     return dialog;
 }

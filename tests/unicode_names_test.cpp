@@ -36,7 +36,8 @@ using launcher::click;
 // The table, as UTF-8 texts with '/' between folders.
 std::vector<std::string> name_table()
 {
-    const std::string path = fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) + "/tests/names-in-every-script.txt");
+    const std::string path = fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) +
+                                                          "/tests/names-in-every-script.txt");
     std::vector<std::string> names;
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -121,7 +122,8 @@ bool control_text(HWND control, std::string &text)
 {
     wchar_t buffer[1024] = {0};
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 500, &copied))
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer),
+                             SMTO_ABORTIFHUNG, 500, &copied))
         return false;
     text = utf8(buffer);
     return true;
@@ -147,7 +149,8 @@ bool make_folder(const std::string &path)
 // Ordinary in a cmd.exe command line: taken as it stands, never quoted.
 bool plain_to_interpreter(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("\\:._-~#$*+/?@", c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           strchr("\\:._-~#$*+/?@", c);
 }
 
 std::string quoted(const std::string &name)
@@ -185,7 +188,8 @@ bool make_folder(const std::string &path)
 
 bool plain_to_interpreter(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || strchr("/._-+=:,@%", c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           strchr("/._-+=:,@%", c);
 }
 
 std::string quoted(const std::string &name)
@@ -237,8 +241,8 @@ named_file make_named_file(const fixtures::temp_tree &tree, const std::string &n
     f.path = tree.root() + fixtures::separator + f.relative;
     f.content = "\\documentclass{article} % " + name + "\n\\begin{document}\nx\n\\end{document}\n";
     f.blank = final_name(name).find(' ') != std::string::npos;
-    for (size_t at = f.path.find(fixtures::separator, tree.root().size() + 1); at != std::string::npos;
-         at = f.path.find(fixtures::separator, at + 1))
+    for (size_t at = f.path.find(fixtures::separator, tree.root().size() + 1);
+         at != std::string::npos; at = f.path.find(fixtures::separator, at + 1))
         EXPECT_TRUE(make_folder(f.path.substr(0, at))) << f.path.substr(0, at);
     FILE *file = open_by_name(f.path, "wb");
     EXPECT_TRUE(file) << "cannot make " << f.path;
@@ -250,8 +254,8 @@ named_file make_named_file(const fixtures::temp_tree &tree, const std::string &n
 }
 
 // What every way in must come to, once "Run" has run with both split boxes checked.
-void expect_translated_and_split(const fixtures::stand_ins &tools, const named_file &f, const std::string &display,
-                                 const std::string &status)
+void expect_translated_and_split(const fixtures::stand_ins &tools, const named_file &f,
+                                 const std::string &display, const std::string &status)
 {
     EXPECT_EQ("Splitting Completed", status);
     std::vector<stand_in_run> runs = tools.runs();
@@ -260,7 +264,8 @@ void expect_translated_and_split(const fixtures::stand_ins &tools, const named_f
     ASSERT_EQ(2u, runs[0].args.size()) << "the name must arrive as one argument";
     EXPECT_EQ("-s", runs[0].args[0]);
     const std::string &argument = runs[0].args[1];
-    EXPECT_EQ(f.content, read_by_name(argument)) << "the argument does not open the file: " << argument;
+    EXPECT_EQ(f.content, read_by_name(argument))
+        << "the argument does not open the file: " << argument;
     // The translator, an 8-bit program on Windows, opens the file by the argument it received.
     EXPECT_TRUE(runs[0].opened) << "the translator could not open " << argument;
     EXPECT_EQ(f.content, runs[0].opened_content);
@@ -308,7 +313,8 @@ protected:
             std::string spelled;
             if (!in_code_page(name, spelled)) {
                 // Only a build without the UTF-8 code page comes here, and never for Latin-1.
-                EXPECT_FALSE(only_latin1(name)) << "a Latin-1 name must run in every code page: " << name;
+                EXPECT_FALSE(only_latin1(name))
+                    << "a Latin-1 name must run in every code page: " << name;
                 continue;
             }
             files.push_back(make_named_file(tree, name));
@@ -349,7 +355,8 @@ TEST_F(NamesInEveryScript, TypedIntoTheFileField)
         want_split(dlg);
         launcher::type(dlg, IDC_FILE, spelled(f.relative));
         run(dlg);
-        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND), shown_text(dlg, IDC_STATUS));
+        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND),
+                                    shown_text(dlg, IDC_STATUS));
         expect_split_command_by_short_path();
     }
 }
@@ -366,7 +373,8 @@ TEST_F(NamesInEveryScript, PickedInTheOpenFileBox)
         EXPECT_EQ(1, support::open_boxes_seen());
         EXPECT_EQ(f.path, shown_text(dlg, IDC_FILE));
         run(dlg);
-        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND), shown_text(dlg, IDC_STATUS));
+        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND),
+                                    shown_text(dlg, IDC_STATUS));
         expect_split_command_by_short_path();
     }
 }
@@ -386,7 +394,8 @@ BOOL CALLBACK find_program_window(HWND window, LPARAM context)
     char caption[64] = "";
     GetWindowThreadProcessId(window, &owner);
     GetWindowTextA(window, caption, sizeof caption);
-    if (owner == search->process && IsWindowVisible(window) && strcmp(caption, search->caption) == 0) {
+    if (owner == search->process && IsWindowVisible(window) &&
+        strcmp(caption, search->caption) == 0) {
         search->found = window;
         return FALSE;
     }
@@ -413,8 +422,10 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION child = {};
-        ASSERT_TRUE(CreateProcessW(program.c_str(), &line[0], 0, 0, FALSE, 0, 0, wide(tree.root()).c_str(), &startup, &child))
-            << "cannot start " << fixtures::build_machine_path(PUX_GUI_PROGRAM) << ", error " << GetLastError();
+        ASSERT_TRUE(CreateProcessW(program.c_str(), &line[0], 0, 0, FALSE, 0, 0,
+                                   wide(tree.root()).c_str(), &startup, &child))
+            << "cannot start " << fixtures::build_machine_path(PUX_GUI_PROGRAM) << ", error "
+            << GetLastError();
 
         HWND dlg = 0;
         for (int tries = 0; tries < 3000 && !dlg; ++tries) {
@@ -425,13 +436,17 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         std::string field, display, status;
         if (dlg) {
             control_text(GetDlgItem(dlg, IDC_FILE), field);
-            SendMessageTimeoutW(GetDlgItem(dlg, IDC_SPLITTABLE), BM_SETCHECK, BST_CHECKED, 0, SMTO_ABORTIFHUNG, 5000, 0);
-            SendMessageTimeoutW(GetDlgItem(dlg, IDC_SPLIT_HERE), BM_SETCHECK, BST_CHECKED, 0, SMTO_ABORTIFHUNG, 5000, 0);
-            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_RUN, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_RUN)));
+            SendMessageTimeoutW(GetDlgItem(dlg, IDC_SPLITTABLE), BM_SETCHECK, BST_CHECKED, 0,
+                                SMTO_ABORTIFHUNG, 5000, 0);
+            SendMessageTimeoutW(GetDlgItem(dlg, IDC_SPLIT_HERE), BM_SETCHECK, BST_CHECKED, 0,
+                                SMTO_ABORTIFHUNG, 5000, 0);
+            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_RUN, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_RUN)));
             // The program answers nothing while its commands run; it is asked again until it has
             // finished, or until an "Error" box shows instead.
             for (int tries = 0; tries < 600; ++tries) {
-                if (control_text(GetDlgItem(dlg, IDC_STATUS), status) && status == "Splitting Completed")
+                if (control_text(GetDlgItem(dlg, IDC_STATUS), status) &&
+                    status == "Splitting Completed")
                     break;
                 if (HWND box = window_of(child.dwProcessId, "Error")) {
                     std::string said;
@@ -443,7 +458,8 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
                 Sleep(100);
             }
             control_text(GetDlgItem(dlg, IDC_COMMAND), display);
-            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_QUIT, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_QUIT)));
+            PostMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDC_QUIT, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_QUIT)));
         } else {
             ADD_FAILURE() << "the launcher's window did not appear";
         }

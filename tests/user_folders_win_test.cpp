@@ -28,8 +28,8 @@ using launcher::type;
 bool on_64_bit_windows()
 {
     typedef BOOL(WINAPI * is_wow64_function)(HANDLE, PBOOL);
-    is_wow64_function is_wow64 =
-        (is_wow64_function)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsWow64Process");
+    is_wow64_function is_wow64 = (is_wow64_function)(void *)GetProcAddress(
+        GetModuleHandleA("kernel32.dll"), "IsWow64Process");
     BOOL wow64 = FALSE;
     return is_wow64 && is_wow64(GetCurrentProcess(), &wow64) && wow64;
 }
@@ -50,8 +50,7 @@ std::string short_of(const std::string &path)
 // A folder made for the test inside a folder of the system's, removed with its content at the end.
 struct made_folder {
     std::string path;
-    explicit made_folder(const std::string &where)
-        : path(where) { fs::create_directories(path); }
+    explicit made_folder(const std::string &where) : path(where) { fs::create_directories(path); }
     ~made_folder()
     {
         std::error_code error;
@@ -79,7 +78,8 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
     std::vector<folder_case> cases = {
         {"the 32-bit program folder", program_files_x86, "PuX Test (x86) files"},
         {"the program folder", variable("ProgramFiles"), "PuX Test files"},
-        {"a folder with blanks in the user's profile", variable("USERPROFILE"), "My TeX Files\\Draft (2)"},
+        {"a folder with blanks in the user's profile", variable("USERPROFILE"),
+         "My TeX Files\\Draft (2)"},
     };
 
     fixtures::temp_tree tree;

@@ -14,11 +14,7 @@ const int height = 45;
 const int colour_row = 48;  // 46 bytes padded to a multiple of four
 const int mask_row = 8;  // 46 bits padded to a multiple of 32
 
-enum colour { clear = 0,
-              paper = 1,
-              ink = 2,
-              fold = 3,
-              arrow = 4 };
+enum colour { clear = 0, paper = 1, ink = 2, fold = 3, arrow = 4 };
 
 void put16(std::vector<uint8_t> &out, unsigned v)
 {
@@ -50,7 +46,8 @@ colour pixel_at(int x, int y)
         return clear;
     }
     if (into_corner > 0 && y - top <= corner && y - top >= into_corner)
-        return (y - top == into_corner || x == right - corner + 1 || y - top == corner) ? ink : fold;
+        return (y - top == into_corner || x == right - corner + 1 || y - top == corner) ? ink
+                                                                                        : fold;
     if (x == left || x == right || y == top || y == bottom)
         return ink;
     // Three lines of "text" on the upper part of the page.

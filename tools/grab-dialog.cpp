@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     int qt_argc = 1;
     char *qt_argv[] = {argv[0], nullptr};
     QApplication application(qt_argc, qt_argv);
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr, PuxDlgProc, 0);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER),
+                                     nullptr, PuxDlgProc, 0);
     QWidget *window = winqt_widget_of(dialog);
     if (!window) {
         std::fprintf(stderr, "grab-dialog: template 100 could not be created\n");

@@ -22,7 +22,8 @@ namespace
 
 bool is_dialog_window(const QObject *object)
 {
-    return object && object->isWidgetType() && object->property(winqt_dialog_window_property).toBool();
+    return object && object->isWidgetType() &&
+           object->property(winqt_dialog_window_property).toBool();
 }
 
 // A text as a screen reader should say it: a single & marks a mnemonic, && is an ampersand.
@@ -44,13 +45,13 @@ QString without_mnemonics(const QString &text)
 class dialog_accessible : public QAccessibleWidget
 {
 public:
-    explicit dialog_accessible(QWidget *window)
-        : QAccessibleWidget(window, QAccessible::Dialog) {}
+    explicit dialog_accessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Dialog) {}
 
     int childCount() const override
     {
         const std::vector<QWidget *> controls = winqt_dialog_controls(widget());
-        return controls.empty() ? QAccessibleWidget::childCount() : static_cast<int>(controls.size());
+        return controls.empty() ? QAccessibleWidget::childCount()
+                                : static_cast<int>(controls.size());
     }
 
     QAccessibleInterface *child(int index) const override
@@ -83,7 +84,9 @@ class button_accessible : public QAccessibleWidget
 {
 public:
     button_accessible(QAbstractButton *button, QAccessible::Role role)
-        : QAccessibleWidget(button, role) {}
+        : QAccessibleWidget(button, role)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -135,7 +138,8 @@ private:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
     QString click_action() const
     {
-        return button()->isCheckable() ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction();
+        return button()->isCheckable() ? QAccessibleActionInterface::toggleAction()
+                                       : QAccessibleActionInterface::pressAction();
     }
 };
 
@@ -144,8 +148,7 @@ private:
 class label_accessible : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
-    explicit label_accessible(QLabel *label)
-        : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit label_accessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text t) const override
     {

@@ -42,7 +42,8 @@ QStringList name_filters(const char *list)
         for (const QString &glob : winqt_from_local(patterns).split(QLatin1Char(';')))
             if (!glob.trimmed().isEmpty())
                 globs << glob.trimmed();
-        filters << winqt_from_local(description) + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filters << winqt_from_local(description) + QStringLiteral(" (") +
+                       globs.join(QLatin1Char(' ')) + QLatin1Char(')');
         list = patterns + std::strlen(patterns) + 1;
     }
     return filters;
@@ -55,8 +56,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (!winqt_ensure_application())
         return 0;
     QWidget *owner_window = winqt_window_of(owner);
-    QMessageBox box(icon_of(type), winqt_from_local(caption ? caption : "Error"), winqt_from_local(text),
-                    QMessageBox::Ok, owner_window);
+    QMessageBox box(icon_of(type), winqt_from_local(caption ? caption : "Error"),
+                    winqt_from_local(text), QMessageBox::Ok, owner_window);
     box.setTextFormat(Qt::PlainText);  // a file name is never markup
     if (owner_window)
         box.setWindowModality(Qt::WindowModal);
@@ -74,7 +75,8 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     // Unless the record asks for an existing file, any name the user types is taken.
-    box.setFileMode(record->Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    box.setFileMode(record->Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
     // A record without a title gets "Open" in the user's language, Qt's own word for its box,
     // as Win32's box takes the system's. A native chooser has no default title of its own, so
     // the title is always set.
@@ -108,6 +110,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     const size_t name_at = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = chosen.rfind('.');
     record->nFileOffset = static_cast<WORD>(name_at);
-    record->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot >= name_at ? dot + 1 : chosen.size());
+    record->nFileExtension =
+        static_cast<WORD>(dot != std::string::npos && dot >= name_at ? dot + 1 : chosen.size());
     return TRUE;
 }

@@ -31,13 +31,15 @@ UINT winqt_copy_text(const std::string &text, char *buffer, int size)
 {
     if (!buffer || size <= 0)
         return 0;
-    size_t count = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
+    size_t count =
+        text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
     // Back off to the start of a character rather than split it. Only a lead byte whose UTF-8
     // sequence runs past the cut moves it, and by three bytes at most: bytes that form no
     // character (a run of stray continuation bytes, say) are cut where they stand.
     if (count < text.size()) {
         size_t start = count;
-        while (start > 0 && count - start < 3 && pux_utf8_continues(static_cast<unsigned char>(text[start])))
+        while (start > 0 && count - start < 3 &&
+               pux_utf8_continues(static_cast<unsigned char>(text[start])))
             --start;
         const unsigned char lead = static_cast<unsigned char>(text[start]);
         const size_t length = pux_utf8_length(lead);

@@ -22,7 +22,9 @@ class radio_button : public QRadioButton
 {
 public:
     radio_button(const QString &text, QWidget *parent, bool automatic)
-        : QRadioButton(text, parent), automatic(automatic) {}
+        : QRadioButton(text, parent), automatic(automatic)
+    {
+    }
 
 protected:
     void nextCheckState() override
@@ -37,7 +39,8 @@ private:
 
 bool same_class(const winqt_dialog_control &t, int ordinal, const char *name)
 {
-    return t.class_ordinal == ordinal || (t.class_ordinal == 0 && strcasecmp(t.class_name.c_str(), name) == 0);
+    return t.class_ordinal == ordinal ||
+           (t.class_ordinal == 0 && strcasecmp(t.class_name.c_str(), name) == 0);
 }
 
 }  // namespace
@@ -45,11 +48,13 @@ bool same_class(const winqt_dialog_control &t, int ordinal, const char *name)
 bool winqt_is_text_label(const winqt_dialog_control &c)
 {
     const unsigned long type = c.style & SS_TYPEMASK;
-    return same_class(c, STATIC_CLASS, "Static") && (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) &&
+    return same_class(c, STATIC_CLASS, "Static") &&
+           (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) &&
            (c.style & WS_VISIBLE) && !c.text.empty();
 }
 
-QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent, winqt_control_kind &kind, bool &automatic)
+QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent,
+                            winqt_control_kind &kind, bool &automatic)
 {
     const QString text = winqt_from_local(t.text.c_str());
     const unsigned long style = t.style;
@@ -62,7 +67,8 @@ QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent, winq
             push->setDefault(false);
             button = push;
             kind = winqt_control_kind::push_button;
-        } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
+        } else if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+                   type == BS_AUTO3STATE) {
             button = new QCheckBox(text, parent);
             kind = winqt_control_kind::check_box;
             automatic = type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE;
@@ -84,8 +90,9 @@ QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent, winq
         if (style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
         const unsigned long align = style & 3;
-        edit->setAlignment((align == ES_CENTER ? Qt::AlignHCenter : align == ES_RIGHT ? Qt::AlignRight
-                                                                                      : Qt::AlignLeft) |
+        edit->setAlignment((align == ES_CENTER  ? Qt::AlignHCenter
+                            : align == ES_RIGHT ? Qt::AlignRight
+                                                : Qt::AlignLeft) |
                            Qt::AlignVCenter);
         edit->setCursorPosition(0);
         edit->setFocusPolicy(Qt::StrongFocus);
@@ -97,11 +104,13 @@ QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent, winq
         label->setTextFormat(Qt::PlainText);
         label->setText(text);
         label->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE && type <= SS_RIGHT);
-        label->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight
-                                                                                     : Qt::AlignLeft) |
+        label->setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
+                             : type == SS_RIGHT ? Qt::AlignRight
+                                                : Qt::AlignLeft) |
                             Qt::AlignTop);
         if (style & (SS_SUNKEN | WS_BORDER)) {
-            label->setFrameStyle(style & SS_SUNKEN ? QFrame::Panel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
+            label->setFrameStyle(style & SS_SUNKEN ? QFrame::Panel | QFrame::Sunken
+                                                   : QFrame::Box | QFrame::Plain);
             label->setLineWidth(1);
             // Qt indents a framed label's text by half an x from each aligned edge, which
             // pushes one line of text out of a frame as low as Win32's: indent from the left

@@ -116,7 +116,8 @@ INT_PTR dispatch(dialog_record *d, UINT message, WPARAM wparam, LPARAM lparam)
 
 void notify(control_record *c, int code)
 {
-    dispatch(c->dialog, WM_COMMAND, MAKEWPARAM(c->id, code), reinterpret_cast<LPARAM>(handle_of(c)));
+    dispatch(c->dialog, WM_COMMAND, MAKEWPARAM(c->id, code),
+             reinterpret_cast<LPARAM>(handle_of(c)));
 }
 
 bool can_take_focus(const control_record *c)
@@ -241,7 +242,8 @@ void move_in_group(dialog_record *d, control_record *from, bool forward)
     group_of(d, at, first, end);
     const size_t size = end - first;
     for (size_t step = 1; step < size; ++step) {
-        const size_t i = first + (forward ? (at - first + step) % size : (at - first + size - step) % size);
+        const size_t i =
+            first + (forward ? (at - first + step) % size : (at - first + size - step) % size);
         control_record *c = d->controls[i].get();
         if (!can_take_focus(c))
             continue;  // labels count: Win32 moves the focus onto them too
@@ -250,7 +252,8 @@ void move_in_group(dialog_record *d, control_record *from, bool forward)
             check_radio_in_group(c);
             notify(c, BN_CLICKED);
         } else {
-            focus_control(c, c->kind == control_kind::edit_field ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            focus_control(c, c->kind == control_kind::edit_field ? Qt::TabFocusReason
+                                                                 : Qt::OtherFocusReason);
         }
         return;
     }
@@ -313,17 +316,16 @@ protected:
             if (c->kind == control_kind::edit_field)
                 notify(c, EN_KILLFOCUS);
             return false;
-        case QEvent::KeyPress:
-            return key_pressed(c, static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress: return key_pressed(c, static_cast<QKeyEvent *>(event));
         case QEvent::ShortcutOverride: {
             // Keep the dialog's keys away from any shortcut.
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
+                key == Qt::Key_Tab || key == Qt::Key_Backtab)
                 event->accept();
             return false;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -333,12 +335,8 @@ private:
         dialog_record *d = record.get();
         const bool shift = key->modifiers() & Qt::ShiftModifier;
         switch (key->key()) {
-        case Qt::Key_Tab:
-            move_to_tab_stop(d, !shift);
-            return true;
-        case Qt::Key_Backtab:
-            move_to_tab_stop(d, false);
-            return true;
+        case Qt::Key_Tab: move_to_tab_stop(d, !shift); return true;
+        case Qt::Key_Backtab: move_to_tab_stop(d, false); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             // No default button: Enter presses the focused push button, otherwise it is OK.
@@ -358,8 +356,7 @@ private:
                 return false;  // the edit field moves its caret
             move_in_group(d, c, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -368,7 +365,8 @@ private:
 QFont dialog_font(const winqt_dialog_template &t)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    const char *sans_faces[] = {"Helv", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System"};
+    const char *sans_faces[] = {"Helv", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
+                                "System"};
     bool sans = t.font.empty();
     for (const char *face : sans_faces)
         sans = sans || strcasecmp(t.font.c_str(), face) == 0;
@@ -388,14 +386,16 @@ struct dialog_units {
     explicit dialog_units(const QFont &font)
     {
         QFontMetrics metrics(font);
-        const int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const int width = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         base_x = (width / 26 + 1) / 2;
         base_y = metrics.height();
     }
     static int scale(int value, int base, int divisor)
     {
         const long product = static_cast<long>(value) * base;
-        return static_cast<int>(product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor));
+        return static_cast<int>(product >= 0 ? (product + divisor / 2) / divisor
+                                             : -((-product + divisor / 2) / divisor));
     }
     int x(int units) const { return scale(units, base_x, 4); }
     int y(int units) const { return scale(units, base_y, 8); }
@@ -510,7 +510,9 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
         if (!first_tab_stop && (c->style & WS_TABSTOP) && can_take_focus(c.get()))
             first_tab_stop = c.get();
     ++d->dispatching;  // keeps the window while WM_INITDIALOG runs
-    const INT_PTR wants_focus = dispatch(d, WM_INITDIALOG, reinterpret_cast<WPARAM>(first_tab_stop ? handle_of(first_tab_stop) : nullptr), init);
+    const INT_PTR wants_focus = dispatch(
+        d, WM_INITDIALOG,
+        reinterpret_cast<WPARAM>(first_tab_stop ? handle_of(first_tab_stop) : nullptr), init);
     --d->dispatching;
     if (d->destroyed) {
         if (!d->dispatching)
@@ -587,39 +589,32 @@ LRESULT control_message(control_record *c, UINT message, WPARAM wparam, LPARAM l
         return 0;
     case BM_GETCHECK:
         if (c->kind == control_kind::check_box || c->kind == control_kind::radio_button)
-            return static_cast<QAbstractButton *>(c->widget)->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+            return static_cast<QAbstractButton *>(c->widget)->isChecked() ? BST_CHECKED
+                                                                          : BST_UNCHECKED;
         return 0;
-    case BM_SETCHECK:
-        set_check(c, wparam == BST_CHECKED);
-        return 0;
-    case WM_SETTEXT:
-        set_window_text(c, reinterpret_cast<const char *>(lparam));
-        return TRUE;
+    case BM_SETCHECK: set_check(c, wparam == BST_CHECKED); return 0;
+    case WM_SETTEXT: set_window_text(c, reinterpret_cast<const char *>(lparam)); return TRUE;
     case WM_GETTEXT:
-        return winqt_copy_text(window_text(c), reinterpret_cast<char *>(lparam), static_cast<int>(wparam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(window_text(c).size());
-    default:
-        return 0;
+        return winqt_copy_text(window_text(c), reinterpret_cast<char *>(lparam),
+                               static_cast<int>(wparam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window_text(c).size());
+    default: return 0;
     }
 }
 
 LRESULT dialog_message(dialog_record *d, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_CLOSE:
-        close_request(d);
-        return 0;
+    case WM_CLOSE: close_request(d); return 0;
     case WM_SETTEXT:
         d->caption = lparam ? reinterpret_cast<const char *>(lparam) : "";
         d->window->setWindowTitle(winqt_from_local(d->caption.c_str()));
         return TRUE;
     case WM_GETTEXT:
-        return winqt_copy_text(d->caption, reinterpret_cast<char *>(lparam), static_cast<int>(wparam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(d->caption.size());
-    default:
-        return dispatch(d, message, wparam, lparam);
+        return winqt_copy_text(d->caption, reinterpret_cast<char *>(lparam),
+                               static_cast<int>(wparam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(d->caption.size());
+    default: return dispatch(d, message, wparam, lparam);
     }
 }
 
@@ -770,7 +765,8 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size)
             text[0] = '\0';
         return 0;
     }
-    return static_cast<UINT>(control_message(c, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
+    return static_cast<UINT>(
+        control_message(c, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text)

@@ -14,8 +14,8 @@
 class QLabel;
 class QWidget;
 
-// Makes sure a QApplication exists (application.cpp), creating one with the program's name only; false when
-// none can be had (a plain QCoreApplication is already running).
+// Makes sure a QApplication exists (application.cpp), creating one with the program's name
+// only; false when none can be had (a plain QCoreApplication is already running).
 bool winqt_ensure_application();
 
 // Loads Qt's own translations (those of its base module: the file box, the edit fields' menus)

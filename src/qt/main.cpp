@@ -68,11 +68,13 @@ int main(int argc, char **argv)
         tail += argv[i];
     }
     if (!has_display()) {
-        std::fprintf(stderr, "pux-gui: no display to show the launcher on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        std::fprintf(stderr, "pux-gui: no display to show the launcher on (neither DISPLAY nor "
+                             "WAYLAND_DISPLAY is set)\n");
         return 1;
     }
     if (x_display_unreachable()) {
-        std::fprintf(stderr, "pux-gui: cannot connect to the display %s to show the launcher on\n", std::getenv("DISPLAY"));
+        std::fprintf(stderr, "pux-gui: cannot connect to the display %s to show the launcher on\n",
+                     std::getenv("DISPLAY"));
         return 1;
     }
     // Qt must not take the user's arguments for its own options.

@@ -15,15 +15,7 @@ extern const char winqt_resource_header[];
 namespace
 {
 
-enum class token_kind { number,
-                        name,
-                        text,
-                        comma,
-                        bar,
-                        open_brace,
-                        close_brace,
-                        other,
-                        end };
+enum class token_kind { number, name, text, comma, bar, open_brace, close_brace, other, end };
 
 struct token {
     token_kind kind = token_kind::end;
@@ -50,7 +42,9 @@ class tokenizer
 {
 public:
     tokenizer(const char *text, definitions &names, int depth = 0)
-        : p_(text), names_(names), depth_(depth) {}
+        : p_(text), names_(names), depth_(depth)
+    {
+    }
 
     // Every token up to the end, which is the last; false when an #include cannot be read.
     bool all(std::vector<token> &tokens)
@@ -94,13 +88,15 @@ private:
         if (at == std::string::npos)
             return;
         const size_t word_end = line.find_first_of(" \t\"<", at);
-        const std::string word = line.substr(at, word_end == std::string::npos ? std::string::npos : word_end - at);
+        const std::string word =
+            line.substr(at, word_end == std::string::npos ? std::string::npos : word_end - at);
         at = word_end == std::string::npos ? line.size() : line.find_first_not_of(" \t", word_end);
         const std::string rest = at == std::string::npos ? "" : line.substr(at);
         if (word == "define")
             define(rest);
         else if (word == "include" && !rest.empty() && rest[0] == '"')
-            include(rest.substr(1, rest.find('"', 1) == std::string::npos ? std::string::npos : rest.find('"', 1) - 1));
+            include(rest.substr(1, rest.find('"', 1) == std::string::npos ? std::string::npos
+                                                                          : rest.find('"', 1) - 1));
     }
 
     // NAME VALUE: the value's tokens, with the names known now already put in. A name with
@@ -108,7 +104,8 @@ private:
     void define(const std::string &rest)
     {
         size_t end = 0;
-        while (end < rest.size() && (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_'))
+        while (end < rest.size() &&
+               (std::isalnum(static_cast<unsigned char>(rest[end])) || rest[end] == '_'))
             ++end;
         if (end == 0 || (end < rest.size() && rest[end] == '('))
             return;
@@ -251,7 +248,8 @@ private:
 const std::map<std::string, unsigned long> &style_names()
 {
 #define WINQT_STYLE_ENTRY(name) {#name, name},
-    static const std::map<std::string, unsigned long> names = {WINQT_STYLE_NAMES(WINQT_STYLE_ENTRY)};
+    static const std::map<std::string, unsigned long> names = {
+        WINQT_STYLE_NAMES(WINQT_STYLE_ENTRY)};
 #undef WINQT_STYLE_ENTRY
     return names;
 }
@@ -266,8 +264,7 @@ bool same_word(const std::string &a, const char *b)
 class dialog_parser
 {
 public:
-    dialog_parser(const std::vector<token> &tokens, size_t at)
-        : tokens_(tokens), at_(at) {}
+    dialog_parser(const std::vector<token> &tokens, size_t at) : tokens_(tokens), at_(at) {}
 
     bool read(winqt_dialog_template &out)
     {
@@ -282,7 +279,8 @@ public:
         unsigned long style = 0;
         for (;;) {
             const token &t = peek();
-            if (t.kind == token_kind::open_brace || (t.kind == token_kind::name && same_word(t.text, "BEGIN"))) {
+            if (t.kind == token_kind::open_brace ||
+                (t.kind == token_kind::name && same_word(t.text, "BEGIN"))) {
                 ++at_;
                 break;
             }
@@ -319,7 +317,8 @@ public:
         out.style = (has_style ? 0 : WS_POPUPWINDOW) | style;
         for (;;) {
             const token &t = peek();
-            if (t.kind == token_kind::close_brace || (t.kind == token_kind::name && same_word(t.text, "END"))) {
+            if (t.kind == token_kind::close_brace ||
+                (t.kind == token_kind::name && same_word(t.text, "END"))) {
                 ++at_;
                 return true;
             }
@@ -341,7 +340,8 @@ private:
 
     static bool is_memory_flag(const std::string &word)
     {
-        for (const char *flag : {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD", "LOADONCALL"})
+        for (const char *flag :
+             {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD", "LOADONCALL"})
             if (same_word(word, flag))
                 return true;
         return false;
@@ -478,7 +478,8 @@ bool winqt_parse_dialog(const char *script, int id, winqt_dialog_template &out)
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         const token &number = tokens[i];
         const token &keyword = tokens[i + 1];
-        if (number.kind != token_kind::number || number.bad || number.value != static_cast<unsigned long>(id))
+        if (number.kind != token_kind::number || number.bad ||
+            number.value != static_cast<unsigned long>(id))
             continue;
         if (keyword.kind != token_kind::name || !same_word(keyword.text, "DIALOG"))
             continue;

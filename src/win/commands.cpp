@@ -34,7 +34,8 @@ static BOOL WINAPI keep_control_events_for_the_command(DWORD event)
     }
     // The end of the last command is written before command_running is cleared.
     if (InterlockedCompareExchange(&a_command_ended, 0, 0) &&
-        GetTickCount() - (DWORD)InterlockedCompareExchange(&last_command_ended, 0, 0) < LATE_NOTICE_MS)
+        GetTickCount() - (DWORD)InterlockedCompareExchange(&last_command_ended, 0, 0) <
+            LATE_NOTICE_MS)
         return TRUE;  // late: it belongs to the command that has just ended
     return FALSE;  // the system's own handling: the process ends, as a console program does
 }
@@ -67,7 +68,8 @@ int pux_run_command(const char *command)
 static UINT system_code_page(void)
 {
     char digits[8];
-    if (GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits) > 0) {
+    if (GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits) >
+        0) {
         UINT page = (UINT)atoi(digits);
         if (page != 0)
             return page;
@@ -92,11 +94,13 @@ int pux_commands_can_spell(const char *text)
         theirs = system_code_page();
     if (theirs == mine || theirs == CP_UTF8)
         return 1;
-    if (MultiByteToWideChar(mine, MB_ERR_INVALID_CHARS, text, -1, wide, sizeof wide / sizeof wide[0]) == 0)
+    if (MultiByteToWideChar(mine, MB_ERR_INVALID_CHARS, text, -1, wide,
+                            sizeof wide / sizeof wide[0]) == 0)
         return 0;
     // Without WC_NO_BEST_FIT_CHARS a character would count as spelt when it only has a
     // look-alike (Ł as L), which names another file or none.
-    if (WideCharToMultiByte(theirs, WC_NO_BEST_FIT_CHARS, wide, -1, narrow, sizeof narrow, 0, &lost) == 0)
+    if (WideCharToMultiByte(theirs, WC_NO_BEST_FIT_CHARS, wide, -1, narrow, sizeof narrow, 0,
+                            &lost) == 0)
         return 0;
     return !lost;
 }

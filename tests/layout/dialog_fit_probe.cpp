@@ -1,5 +1,6 @@
 // Lays the launcher's dialog out as the system does at its current DPI and reports whether each
-// control's text fits the control: tests/layout/high_dpi.sh runs it at 96 and at 144 dpi and compares.
+// control's text fits the control: tests/layout/high_dpi.sh runs it at 96 and at 144 dpi and
+// compares.
 //
 // Output, one fact a line: "dpi N", "acp N", "dpi_aware N", "version MAJOR.MINOR",
 // "base_units X Y" (pixels per 4 horizontal and 8 vertical dialog units), "dialog W H" (the
@@ -66,7 +67,8 @@ static SIZE needed_size(HWND control, const char *text)
 int main()
 {
     strcpy(pux_file, "paper.tex");
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
+    HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0, PuxDlgProc, 0);
     if (!dialog) {
         printf("the dialog could not be created (error %lu)\n", GetLastError());
         return 2;
@@ -76,8 +78,8 @@ int main()
     ReleaseDC(0, screen);
     // Looked up, so that the probe also starts where the call does not exist.
     typedef BOOL(WINAPI * is_aware_function)(void);
-    is_aware_function is_aware =
-        (is_aware_function)(void *)GetProcAddress(GetModuleHandleA("user32.dll"), "IsProcessDPIAware");
+    is_aware_function is_aware = (is_aware_function)(void *)GetProcAddress(
+        GetModuleHandleA("user32.dll"), "IsProcessDPIAware");
     OSVERSIONINFOA version;
     version.dwOSVersionInfoSize = sizeof version;
     GetVersionExA(&version);
@@ -85,9 +87,9 @@ int main()
     MapDialogRect(dialog, &units);
     RECT client;
     GetClientRect(dialog, &client);
-    printf("dpi %d\nacp %u\ndpi_aware %d\nversion %lu.%lu\nbase_units %ld %ld\ndialog %ld %ld\n", dpi,
-           GetACP(), is_aware ? (int)is_aware() : -1, version.dwMajorVersion, version.dwMinorVersion,
-           units.right, units.bottom, client.right, client.bottom);
+    printf("dpi %d\nacp %u\ndpi_aware %d\nversion %lu.%lu\nbase_units %ld %ld\ndialog %ld %ld\n",
+           dpi, GetACP(), is_aware ? (int)is_aware() : -1, version.dwMajorVersion,
+           version.dwMinorVersion, units.right, units.bottom, client.right, client.bottom);
 
     int cut = 0;
     for (int id = IDC_HEADERS_DEFAULT; id <= IDC_EQUATIONS_LABEL; id++) {
@@ -113,8 +115,9 @@ int main()
                fits ? "fits" : (inside ? "CUT" : "OUTSIDE"), text);
     }
     // The status line's own texts, each as the runner shows it.
-    static const char *const statuses[] = {"Running ... ", "Translation Completed", "PuX command failed",
-                                           "Splitting ... ", "Splitting Completed"};
+    static const char *const statuses[] = {"Running ... ", "Translation Completed",
+                                           "PuX command failed", "Splitting ... ",
+                                           "Splitting Completed"};
     HWND status_line = GetDlgItem(dialog, IDC_STATUS);
     for (const char *status : statuses) {
         RECT area;

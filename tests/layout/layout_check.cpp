@@ -62,7 +62,8 @@ struct measured_control {
 
 QRectF device(const QRect &logical, qreal ratio)
 {
-    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio);
+    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                  logical.height() * ratio);
 }
 
 // Where a button's text goes: the style's contents rectangle for its kind.
@@ -86,16 +87,17 @@ QRect button_indicator(QAbstractButton *button, QStyle::SubElement element)
 }
 
 // Checks that the text fits the area, and gives the rectangle that the text takes there.
-QRect fit_text(const measured_control &c, QWidget *widget, const QString &text, const QRect &area, int alignment,
-               const char *where)
+QRect fit_text(const measured_control &c, QWidget *widget, const QString &text, const QRect &area,
+               int alignment, const char *where)
 {
     const QFontMetrics metrics(widget->font());
     const int width = metrics.horizontalAdvance(text);
     const int height = metrics.height();
     if (width > area.width() || height > area.height())
-        fail("control %d \"%s\": its text needs %dx%d logical pixels, its %s holds %dx%d", c.id, c.text.c_str(), width,
-             height, where, area.width(), area.height());
-    return QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(alignment), QSize(width, height), area);
+        fail("control %d \"%s\": its text needs %dx%d logical pixels, its %s holds %dx%d", c.id,
+             c.text.c_str(), width, height, where, area.width(), area.height());
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(alignment), QSize(width, height),
+                               area);
 }
 
 void measure(measured_control &c, QWidget *widget, qreal ratio)
@@ -113,31 +115,41 @@ void measure(measured_control &c, QWidget *widget, qreal ratio)
             // A wrapping label must hold all its lines at its width.
             const int needed = label->heightForWidth(label->width());
             if (needed > label->height())
-                fail("control %d \"%s\": wrapped, its text needs %d logical pixels of height, it has %d", c.id,
-                     c.text.c_str(), needed, label->height());
+                fail("control %d \"%s\": wrapped, its text needs %d logical pixels of height, it "
+                     "has %d",
+                     c.id, c.text.c_str(), needed, label->height());
             drawn = framed ? label->rect() : area;
         } else {
-            const QRect text = fit_text(c, widget, label->text(), area, label->alignment(), "label");
+            const QRect text =
+                fit_text(c, widget, label->text(), area, label->alignment(), "label");
             drawn = framed ? label->rect() : text;
         }
     } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
-        const QRect text = fit_text(c, widget, check->text(), button_text_area(check, QStyle::SE_CheckBoxContents),
-                                    Qt::AlignLeft | Qt::AlignVCenter, "text area");
+        const QRect text =
+            fit_text(c, widget, check->text(), button_text_area(check, QStyle::SE_CheckBoxContents),
+                     Qt::AlignLeft | Qt::AlignVCenter, "text area");
         drawn = text | button_indicator(check, QStyle::SE_CheckBoxIndicator);
     } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
-        const QRect text = fit_text(c, widget, radio->text(), button_text_area(radio, QStyle::SE_RadioButtonContents),
+        const QRect text = fit_text(c, widget, radio->text(),
+                                    button_text_area(radio, QStyle::SE_RadioButtonContents),
                                     Qt::AlignLeft | Qt::AlignVCenter, "text area");
         drawn = text | button_indicator(radio, QStyle::SE_RadioButtonIndicator);
     } else if (auto *push = qobject_cast<QPushButton *>(widget)) {
-        fit_text(c, widget, push->text(), button_text_area(push, QStyle::SE_PushButtonContents), Qt::AlignCenter, "face");
+        fit_text(c, widget, push->text(), button_text_area(push, QStyle::SE_PushButtonContents),
+                 Qt::AlignCenter, "face");
         drawn = push->rect();
     } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         // An edit field scrolls sideways; one line of text must fit its height inside the frame.
-        const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        const int frame =
+            edit->hasFrame()
+                ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+                : 0;
         const int inside = edit->height() - 2 * frame;
         const int line = QFontMetrics(edit->font()).height();
         if (line > inside)
-            fail("control %d (edit field): a line of text needs %d logical pixels, the field holds %d", c.id, line, inside);
+            fail("control %d (edit field): a line of text needs %d logical pixels, the field holds "
+                 "%d",
+                 c.id, line, inside);
         drawn = edit->rect();
     } else {
         drawn = widget->rect();
@@ -153,7 +165,8 @@ double overlap(double a, double la, double b, double lb)
     return std::min(a + la, b + lb) - std::max(a, b);
 }
 
-void check_overlaps(const std::vector<measured_control> &controls, qreal ratio, double unit_x, double unit_y)
+void check_overlaps(const std::vector<measured_control> &controls, qreal ratio, double unit_x,
+                    double unit_y)
 {
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -167,7 +180,8 @@ void check_overlaps(const std::vector<measured_control> &controls, qreal ratio, 
             const double units_x = overlap(ta.x(), ta.width(), tb.x(), tb.width());
             const double units_y = overlap(ta.y(), ta.height(), tb.y(), tb.height());
             if (units_x < 0 || units_y < 0) {
-                fail("controls %d and %d draw over each other (%.0fx%.0f device pixels) though their template "
+                fail("controls %d and %d draw over each other (%.0fx%.0f device pixels) though "
+                     "their template "
                      "rectangles are apart",
                      a.id, b.id, both.width(), both.height());
                 continue;
@@ -175,28 +189,32 @@ void check_overlaps(const std::vector<measured_control> &controls, qreal ratio, 
             // As much as the template overlaps, plus one logical pixel of rounding in each axis.
             const double allowed_x = units_x * unit_x + ratio, allowed_y = units_y * unit_y + ratio;
             if (both.width() > allowed_x + 0.01 || both.height() > allowed_y + 0.01)
-                fail("controls %d and %d draw over each other by %.0fx%.0f device pixels; their template "
+                fail("controls %d and %d draw over each other by %.0fx%.0f device pixels; their "
+                     "template "
                      "rectangles overlap by %.0fx%.0f units",
                      a.id, b.id, both.width(), both.height(), units_x, units_y);
         }
 }
 
-bool write_rectangles(const char *path, const std::vector<measured_control> &controls, const QRectF &frame)
+bool write_rectangles(const char *path, const std::vector<measured_control> &controls,
+                      const QRectF &frame)
 {
     FILE *out = std::fopen(path, "w");
     if (!out)
         return false;
-    std::fprintf(out, "0 %.2f %.2f %.2f %.2f\n", frame.x(), frame.y(), frame.width(), frame.height());
+    std::fprintf(out, "0 %.2f %.2f %.2f %.2f\n", frame.x(), frame.y(), frame.width(),
+                 frame.height());
     for (const measured_control &c : controls)
-        std::fprintf(out, "%d %.2f %.2f %.2f %.2f\n", c.id, c.box.x(), c.box.y(), c.box.width(), c.box.height());
+        std::fprintf(out, "%d %.2f %.2f %.2f %.2f\n", c.id, c.box.x(), c.box.y(), c.box.width(),
+                     c.box.height());
     return std::fclose(out) == 0;
 }
 
 // Each edge must be FACTOR times the edge at scale 1, within a rounding slack that grows with the
 // factor (each coordinate is rounded to whole logical pixels at both scales) and at most 1% of
 // the dialog's size (the font's metrics may round a little differently at another resolution).
-void compare_with_reference(const char *path, double factor, const std::vector<measured_control> &controls,
-                            const QRectF &frame)
+void compare_with_reference(const char *path, double factor,
+                            const std::vector<measured_control> &controls, const QRectF &frame)
 {
     FILE *in = std::fopen(path, "r");
     if (!in) {
@@ -222,12 +240,17 @@ void compare_with_reference(const char *path, double factor, const std::vector<m
             continue;
         }
         const QRectF &r = found->second;
-        const double edges[4][2] = {{box.left(), r.left() * factor}, {box.right(), r.right() * factor}, {box.top(), r.top() * factor}, {box.bottom(), r.bottom() * factor}};
+        const double edges[4][2] = {{box.left(), r.left() * factor},
+                                    {box.right(), r.right() * factor},
+                                    {box.top(), r.top() * factor},
+                                    {box.bottom(), r.bottom() * factor}};
         for (int e = 0; e < 4; ++e)
             if (std::fabs(edges[e][0] - edges[e][1]) > (e < 2 ? slack_x : slack_y)) {
-                fail("%s %d: at factor %.2f it spans %.0f,%.0f %.0fx%.0f device pixels, expected %.0f,%.0f %.0fx%.0f",
-                     control ? "control" : "dialog", control, factor, box.x(), box.y(), box.width(), box.height(),
-                     r.x() * factor, r.y() * factor, r.width() * factor, r.height() * factor);
+                fail("%s %d: at factor %.2f it spans %.0f,%.0f %.0fx%.0f device pixels, expected "
+                     "%.0f,%.0f %.0fx%.0f",
+                     control ? "control" : "dialog", control, factor, box.x(), box.y(), box.width(),
+                     box.height(), r.x() * factor, r.y() * factor, r.width() * factor,
+                     r.height() * factor);
                 break;
             }
     }
@@ -248,7 +271,9 @@ int main(int argc, char **argv)
             reference_path = argv[++i];
             factor = std::atof(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: layout-check [--script FILE] [--write FILE] [--reference FILE FACTOR]\n");
+            std::fprintf(
+                stderr,
+                "usage: layout-check [--script FILE] [--write FILE] [--reference FILE FACTOR]\n");
             return 2;
         }
     }
@@ -276,7 +301,8 @@ int main(int argc, char **argv)
         return 1;
     }
     // The launcher's own procedure fills the controls as the program shows them.
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr, PuxDlgProc, 0);
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER),
+                                     nullptr, PuxDlgProc, 0);
     QWidget *window = winqt_widget_of(dialog);
     if (!window) {
         std::fprintf(stderr, "layout-check: template 100 could not be created\n");
@@ -284,9 +310,11 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
     const qreal ratio = window->devicePixelRatioF();
-    std::printf("platform %s, device pixel ratio %.2f, logical dpi %d, font %s %.1f pt, dialog %dx%d logical pixels\n",
+    std::printf("platform %s, device pixel ratio %.2f, logical dpi %d, font %s %.1f pt, dialog "
+                "%dx%d logical pixels\n",
                 qPrintable(QGuiApplication::platformName()), ratio, window->logicalDpiY(),
-                qPrintable(window->font().family()), window->font().pointSizeF(), window->width(), window->height());
+                qPrintable(window->font().family()), window->font().pointSizeF(), window->width(),
+                window->height());
 
     std::vector<measured_control> controls;
     for (const winqt_dialog_control &ct : t.controls) {

@@ -136,7 +136,8 @@ int main(int argc, char **argv)
     std::string input;
     const char *no_input = setting("NO_INPUT");
     const char *read_all = setting("READ");
-    bool reads = STAND_IN_READS_INPUT ? !(no_input && *no_input == '1') : (read_all && *read_all == '1');
+    bool reads =
+        STAND_IN_READS_INPUT ? !(no_input && *no_input == '1') : (read_all && *read_all == '1');
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
@@ -208,7 +209,8 @@ int main(int argc, char **argv)
             error = (unsigned long)errno;
 #endif
         if (!sent) {
-            note(log_name, ("could not send the interrupt: error " + std::to_string(error)).c_str());
+            note(log_name,
+                 ("could not send the interrupt: error " + std::to_string(error)).c_str());
             return 0;
         }
         // The interrupt ends this process unless it is lost; long enough for it to arrive.

@@ -68,7 +68,8 @@ bool absolute_form(const char *name, std::string &out)
             out += '/';
         out += parts[i];
     }
-    bool trailing = whole.back() == '/' || (whole.size() >= 2 && whole.compare(whole.size() - 2, 2, "/.") == 0) ||
+    bool trailing = whole.back() == '/' ||
+                    (whole.size() >= 2 && whole.compare(whole.size() - 2, 2, "/.") == 0) ||
                     (whole.size() >= 3 && whole.compare(whole.size() - 3, 3, "/..") == 0);
     if (trailing && out.size() > 1)
         out += '/';
@@ -110,7 +111,8 @@ HANDLE FindFirstFileA(LPCSTR name, WIN32_FIND_DATAA *found)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     size_t slash = path.rfind('/');
-    std::string entry = slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
+    std::string entry =
+        slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
     if (entry.size() >= sizeof found->cFileName)
         return INVALID_HANDLE_VALUE;
     memset(found, 0, sizeof *found);
