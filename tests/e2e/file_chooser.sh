@@ -38,10 +38,7 @@ require_packages() {
             skip_check "$package is not installed"
     done
 }
-python=/usr/bin/python3
-[ -x "$python" ] || python=$(command -v python3) || true
-[ -x /usr/libexec/at-spi-bus-launcher ] && "$python" -c 'import pyatspi' 2>/dev/null ||
-    skip_check "at-spi2-core or python3-pyatspi is not installed"
+require_screen_reader_tools
 case $route in
 gtk) require_packages qt6-gtk-platformtheme ;;
 portal | sandbox) require_packages qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk ;;
@@ -74,10 +71,7 @@ if [ -z "${PUX_CHOOSER_BUS:-}" ]; then
     make_work_folder pux-chooser
     start_display
     prepare_launcher_environment
-    export HOME=$work/home
-    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-    export XDG_STATE_HOME=$HOME/.local/state
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+    use_scratch_home
     # GTK's settings are kept in memory, not in a dconf database (nor by a dconf service).
     export GSETTINGS_BACKEND=memory
     # Nothing of the desktop that the test runs on may choose another box behind its back.
@@ -163,10 +157,7 @@ bus_pid_of() {
 trap 'note_services; stop_launcher_and_display' EXIT
 trap 'exit 1' INT TERM HUP
 
-# A screen reader's first step: accessibility on, which starts the accessibility bus.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
-    fail "could not switch accessibility on"
+switch_accessibility_on
 portal_back_end=
 if [ "$route" = portal ] || [ "$route" = sandbox ]; then
     # The portal, asked for its file chooser's version as Qt asks, and its GTK back end.
@@ -189,11 +180,9 @@ mkdir -p "$chosen_dir"
 for file in "$docs/start.tex" "$chosen"; do
     printf '%s\n' '\documentclass{article}' '\begin{document}' 'x' '\end{document}' >"$file"
 done
-log=$work/stand-in.log
-export STAND_IN_LOG=$log
+use_stand_in_log "$work/stand-in.log"
 give_keys_to "$chosen"
 
-hex_of() { printf %s "$1" | od -An -v -tx1 | tr -d ' \n'; }
 # A path as the command display writes it for /bin/sh: as it stands when every character is
 # plain, otherwise in single quotes (the paths here hold no quote).
 shell_word() {
@@ -254,13 +243,9 @@ wait_box_closed() {
 }
 
 end_launcher() {
-    local status=0
-    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
+    give_focus_to "$window" "the launcher's window"
     keys Escape
-    wait_until 60 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
-    wait "$launcher_pid" || status=$?
-    launcher_pid=
-    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
+    wait_for_launcher_exit 60
 }
 
 if [ "$route" = german ]; then
@@ -275,7 +260,7 @@ if [ "$route" = german ]; then
         check_box_kind
         "$python" "$here/window_texts.py" window "$launcher_pid" "$title" >"$work/box-$locale" ||
             fail "could not read the box ($locale)"
-        timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
+        give_focus_to "$box" "the box"
         keys Escape
         wait_box_closed "$title"
         end_launcher
@@ -306,7 +291,7 @@ start_launcher C.UTF-8
 [ "$(field_of 109)" = "pux  start.tex" ] || fail "the command display shows $(field_of 109)"
 open_box Open
 check_box_kind
-timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
+give_focus_to "$box" "the box"
 
 if [ "$action" = escape ]; then
     keys Escape
@@ -345,14 +330,13 @@ wait_until 20 '[ "$(field_of 107)" = "$chosen" ]' || fail "the file field shows 
 [ "$(field_of 109)" = "pux  $(shell_word "$chosen")" ] || fail "the command display shows \"$(field_of 109)\""
 
 # Run, from the keyboard: the focus is still on Select...
-timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
+give_focus_to "$window" "the launcher's window"
 focus=IDC_SELECT
-tab_to IDC_RUN
-keys Return
-wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "the stand-in did not run"
+press_run
+wait_for_stand_in_runs 1 60
 read_run 1
 [ "${#run_args[@]}" -eq 1 ] || fail "the translator got ${#run_args[@]} arguments, not one"
-[ "$(hex_of "${run_args[0]}")" = "$(hex_of "$chosen")" ] || fail "the translator's argument is \"${run_args[0]}\", not \"$chosen\""
+[ "${run_args[0]}" = "$chosen" ] || fail "the translator's argument is \"${run_args[0]}\", not \"$chosen\""
 [ "${run_args[0]}" -ef "$chosen" ] || fail "the translator's argument does not open the file"
 end_launcher
 echo "PASS ($platform, $route, $action): $chosen"
