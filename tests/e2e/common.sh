@@ -1,8 +1,26 @@
 # Pieces shared by the end-to-end scripts, sourced by them: the tools they need, bounded waiting,
 # a private X display, the environment in which each build's launcher finds the stand-ins, typing
 # at the dialog, and the reading of what the stand-ins logged. Each helper is written here once.
-# The sourcing script sets $platform and $tools, calls make_work_folder, and defines
-# failure_context (and, if it has more to show or to clean up, show_evidence and clean_up_more).
+#
+# The globals that the scripts and these pieces share: what each holds, and who sets it.
+#   platform      linux or windows, the build under test. Set by the script.
+#   tools         the build's folder of the stand-ins `pux` and `zozozuze`. Set by the script.
+#   work          the scratch folder, removed at exit. Set by make_work_folder.
+#   xvfb_pid      the private Xvfb, ended at exit; empty while there is none. Set by start_display.
+#   launcher_pid  the launcher, leader of its own process group, ended at exit; empty while none
+#                 runs. Set by the script when it starts one (as a child of its shell wherever
+#                 the exit status is read), emptied by wait_for_launcher_exit.
+#   log           the stand-ins' log as this shell names it. Set by use_stand_in_log.
+#   window        the launcher's X window. Set by focus_launcher_window.
+#   focus         the control that has the keyboard focus, by its name in resources/resource.h.
+#                 Set by focus_launcher_window and tab_to, and by the script when it moves the
+#                 focus otherwise.
+#   run_args      the arguments of the run that read_run read, an array. Set by read_run.
+#   run_cwd       the working folder of that run. Set by read_run.
+#   python        the python3 that reads AT-SPI. Set by require_screen_reader_tools.
+#   tab_order     the tab stops after the defaults. A constant of this file.
+# The script defines failure_context, whose text fail shows, and, if it has more to show or to
+# clean up, show_evidence and clean_up_more.
 
 # Ends the script as skipped (exit 77), with a line that the test command gathers into its list
 # of skipped checks: "SKIPPED: " and the reason.
