@@ -40,6 +40,8 @@ windows) [ $# -eq 3 ] || exit 2; windows_build=$2 linux_build=$3 ;;
 *) echo "usage: $0 [-n ROUNDS] [-q QUIET_MS] [-k] [-a] [-d DESKTOP] [-l LOCALE] linux LINUX_BUILD | windows WINDOWS_BUILD LINUX_BUILD" >&2; exit 2 ;;
 esac
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+source "$source_dir/tests/e2e/common.sh"
+failure_context() { echo "startup.sh $platform"; }
 if [ "$accessibility" = 1 ] && [ -z "${PUX_STARTUP_OWN_BUS:-}" ]; then
     PUX_STARTUP_OWN_BUS=1 exec dbus-run-session -- bash "$0" "${arguments[@]}"
 fi
@@ -50,25 +52,17 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pux-startup.XXXXXX")
 xvfb_pid='' wineserver_started=0
 finish() {
     if [ "$wineserver_started" = 1 ]; then wineserver -k >/dev/null 2>&1 || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    stop_process "$xvfb_pid"
     if [ "$keep" = 1 ]; then echo "figures kept in $work"; else rm -rf "$work"; fi
 }
 trap finish EXIT
 
-# One private X server; it writes its display number when it is ready. It must not reset when
-# its last client leaves, between two starts: a program that connects meanwhile would fail.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+# One private X server, which must not reset between two starts, when its last client leaves.
+start_display 1280x1024x24
 unset XAUTHORITY
 
 if [ "$platform" = linux ]; then
-    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    prepare_qt_environment
     # The same platform theme and locale for both programs, and none that the caller's desktop
     # brings along.
     unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION
@@ -84,10 +78,7 @@ if [ "$platform" = linux ]; then
     fi
     launcher=("$(realpath "$linux_build/pux-gui")")
     floor=("$(realpath "$linux_build/bench/bare_qdialog")")
-    if [ "$accessibility" = 1 ]; then
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-            string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null
-    fi
+    [ "$accessibility" = 0 ] || switch_accessibility_on
 else
     # WINEARCH=win64 measures on 64-bit Windows (WoW64), in a prefix of that architecture.
     export WINEARCH="${WINEARCH:-win32}"

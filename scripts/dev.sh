@@ -11,38 +11,80 @@ caller=$PWD
 CDPATH= cd -- "$(dirname -- "$0")/.."
 root=$PWD
 
-linux_packages=(cmake make g++ qt6-base-dev libgl-dev googletest libbenchmark-dev
-                xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core strace desktop-file-utils groff-base
-                qt6-wayland)
-windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 wine64 perl)
-# The sanitizer run and the fuzzers: clang with its runtimes, and llvm for symbolised traces;
-# valgrind for the launcher's end-to-end run under memcheck.
-check_packages=(clang clang-format libclang-rt-14-dev llvm valgrind)
-# The packages: dpkg-shlibdeps (with file, which CPack uses to find the programs) computes the
-# Depends, lintian checks the package, unzip lists the archive.
-package_packages=(dpkg-dev file lintian unzip)
-# The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
-linux_packages+=(dbus at-spi2-core python3-pyatspi)
-# On a GNOME-like desktop the open-file box is GTK's chooser, and Qt's own dialogs speak the
-# user's language: what the package recommends.
-linux_packages+=(qt6-gtk-platformtheme qt6-translations-l10n)
-# The checks of the file choosers and of the desktop entry: the desktop portal's chooser (Qt's
-# portal theme, the portal and its GTK back end), a German locale made from Debian's locale
-# sources, xprop for the box's window role, xterm as the entry's terminal, gio to launch it.
-check_packages+=(qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk locales
-                 x11-utils xterm libglib2.0-bin)
-# The layout check on a 192 dpi X screen (xrdb), and the Wayland checks: a headless wlroots
-# compositor, its IPC client's output read with python3, pictures with grim, keys with wtype.
-wayland_check_packages=(x11-xserver-utils sway wtype grim python3)
+# Every package that a command may install, once: its name, its stage, and why it is needed.
+# The stages: linux, the Linux launcher (run, test and package install it); windows, the Windows
+# build (test and package); package, the Debian package and the Windows archive (test and
+# package); check, what only the checks use (test). "recommended": the Debian package
+# recommends it.
+# read -d '' takes the whole text and then fails, finding no NUL at its end.
+read -r -d '' package_table <<'EOF' || true
+cmake                               linux    configures and drives both builds
+make                                linux    builds what cmake configures
+g++                                 linux    compiles the Linux launcher and its tests
+qt6-base-dev                        linux    Qt 6 Widgets, the Linux side of the seam
+libgl-dev                           linux    the OpenGL headers that Qt 6 Gui asks for
+googletest                          linux    the test suite, built from its sources for both builds
+libbenchmark-dev                    linux    the benchmarks
+xvfb                                linux    the tests' private X displays
+xauth                               linux    xvfb-run's display authority
+xdotool                             linux    types at the real launcher as a user does
+x11-utils                           linux    xmodmap, xwininfo and xprop of the end-to-end checks
+imagemagick                         linux    compares the pictures of the icons and of the dialog
+fonts-dejavu-core                   linux    the sans-serif font that the dialog is laid out in
+strace                              linux    counts the file system calls of a composition
+desktop-file-utils                  linux    validates the desktop entry
+groff-base                          linux    formats the manual page
+qt6-wayland                         linux    Qt's wayland platform
+dbus                                linux    the session bus of the accessibility and chooser checks
+at-spi2-core                        linux    the AT-SPI bus and registry that screen readers use
+python3-pyatspi                     linux    reads the accessibility tree as a screen reader does
+qt6-gtk-platformtheme               linux    GTK's file chooser on GNOME-like desktops; recommended
+qt6-translations-l10n               linux    Qt's own dialogs in the user's language; recommended
+g++-mingw-w64-i686-posix            windows  compiles the 32-bit Windows program, posix thread model
+binutils-mingw-w64-i686             windows  windres and the Windows linker
+wine                                windows  runs the Windows build's tests
+wine32:i386                         windows  32-bit Wine
+wine64                              windows  64-bit Wine, for the WoW64 run
+perl                                windows  mends the class names of the compiled dialog templates
+dpkg-dev                            package  dpkg-shlibdeps computes the Debian package's Depends
+file                                package  CPack finds the programs to strip with it
+lintian                             package  checks the Debian package
+unzip                               package  lists the Windows archive
+clang                               check    the sanitizer build and the fuzzers
+clang-format                        check    the check that the sources are formatted
+libclang-rt-14-dev                  check    clang's sanitizer and fuzzer runtimes
+llvm                                check    symbolised traces of the sanitizers
+valgrind                            check    the launcher's end-to-end run under memcheck
+qt6-xdgdesktopportal-platformtheme  check    Qt's theme that opens the desktop portal's chooser
+xdg-desktop-portal                  check    the desktop portal
+xdg-desktop-portal-gtk              check    the portal's GTK back end, which draws its chooser
+locales                             check    the sources of the German locale of the chooser check
+xterm                               check    the terminal of the desktop entry check
+libglib2.0-bin                      check    gio, which launches the desktop entry
+x11-xserver-utils                   check    xrdb, for the layout check on a 192 dpi X screen
+sway                                check    a headless wlroots compositor for the Wayland checks
+wtype                               check    keys on Wayland
+grim                                check    pictures on Wayland
+python3                             check    reads sway's window tree
+EOF
+
+# Prints the packages of the stages given, one a line.
+packages_of() {
+    local stages=" $* " name stage why
+    while read -r name stage why; do
+        if [ -n "$name" ] && [[ "$stages" == *" $stage "* ]]; then echo "$name"; fi
+    done <<<"$package_table"
+}
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs the packages that are not there yet; does nothing when all of them are.
+# Installs the packages of the stages given that are not there yet; does nothing when all of
+# them are.
 install_missing() {
     local missing=() p
-    for p in "$@"; do
+    for p in $(packages_of "$@"); do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -87,14 +129,13 @@ make_packages() {
 case "${1:-}" in
 run)
     shift
-    install_missing "${linux_packages[@]}"
+    install_missing linux
     build linux
     cd "$caller"
     exec "$root/build/linux/pux-gui" "$@"
     ;;
 test)
-    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${check_packages[@]}" \
-        "${wayland_check_packages[@]}" "${package_packages[@]}"
+    install_missing linux windows package check
     build linux
     build windows
     build asan
@@ -156,7 +197,7 @@ test)
     [ "$failed" -eq 0 ]
     ;;
 package)
-    install_missing "${linux_packages[@]}" "${windows_packages[@]}" "${package_packages[@]}"
+    install_missing linux windows package
     make_packages
     ;;
 *)

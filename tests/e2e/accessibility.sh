@@ -15,12 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/common.sh"
 require_tools Xvfb xdotool dbus-run-session dbus-send
-# Debian's own python3, which python3-pyatspi serves.
-python=/usr/bin/python3
-[ -x "$python" ] || python=$(command -v python3) || true
-if [ ! -x /usr/libexec/at-spi-bus-launcher ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
-    skip_check "at-spi2-core or python3-pyatspi is not installed"
-fi
+require_screen_reader_tools
 
 if [ -z "${PUX_A11Y_OWN_BUS:-}" ]; then
     PUX_A11Y_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$script" "$platform" "$tools" "$@"
@@ -32,15 +27,11 @@ failure_context() { echo "$platform, accessibility"; }
 
 start_display
 prepare_launcher_environment
-export STAND_IN_LOG="$work/stand-in.log"
+use_stand_in_log "$work/stand-in.log"
 # No setting of the desktop's may switch the bridge on or off behind the test's back.
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY NO_AT_BRIDGE
 
-# What a screen reader does when it starts: it asks the accessibility bus to be enabled, which
-# also starts the bus.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
-    fail "could not switch accessibility on"
+switch_accessibility_on
 
 mkdir "$work/docs"
 printf '%s\n' '\documentclass{article}' '\begin{document}' 'Hello' '\end{document}' >"$work/docs/paper.tex"

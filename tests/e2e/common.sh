@@ -1,8 +1,26 @@
 # Pieces shared by the end-to-end scripts, sourced by them: the tools they need, bounded waiting,
-# a private X display, the environment in which each build's launcher finds the stand-ins, and the
-# reading of what the stand-ins logged.
-# The sourcing script sets $platform and $tools, calls make_work_folder, and defines
-# failure_context (and, if it has more to show or to clean up, show_evidence and clean_up_more).
+# a private X display, the environment in which each build's launcher finds the stand-ins, typing
+# at the dialog, and the reading of what the stand-ins logged. Each helper is written here once.
+#
+# The globals that the scripts and these pieces share: what each holds, and who sets it.
+#   platform      linux or windows, the build under test. Set by the script.
+#   tools         the build's folder of the stand-ins `pux` and `zozozuze`. Set by the script.
+#   work          the scratch folder, removed at exit. Set by make_work_folder.
+#   xvfb_pid      the private Xvfb, ended at exit; empty while there is none. Set by start_display.
+#   launcher_pid  the launcher, leader of its own process group, ended at exit; empty while none
+#                 runs. Set by the script when it starts one (as a child of its shell wherever
+#                 the exit status is read), emptied by wait_for_launcher_exit.
+#   log           the stand-ins' log as this shell names it. Set by use_stand_in_log.
+#   window        the launcher's X window. Set by focus_launcher_window.
+#   focus         the control that has the keyboard focus, by its name in resources/resource.h.
+#                 Set by focus_launcher_window and tab_to, and by the script when it moves the
+#                 focus otherwise.
+#   run_args      the arguments of the run that read_run read, an array. Set by read_run.
+#   run_cwd       the working folder of that run. Set by read_run.
+#   python        the python3 that reads AT-SPI. Set by require_screen_reader_tools.
+#   tab_order     the tab stops after the defaults. A constant of this file.
+# The script defines failure_context, whose text fail shows, and, if it has more to show or to
+# clean up, show_evidence and clean_up_more.
 
 # Ends the script as skipped (exit 77), with a line that the test command gathers into its list
 # of skipped checks: "SKIPPED: " and the reason.
@@ -19,6 +37,14 @@ require_tools() {
     done
 }
 
+# Ends process $1, a child of this shell, and waits for it; nothing when $1 is empty.
+stop_process() {
+    if [ -n "$1" ]; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
+    fi
+}
+
 # Ends the launcher, which leads its own process group (so this also ends whatever it started),
 # and the display.
 stop_launcher_and_display() {
@@ -26,10 +52,7 @@ stop_launcher_and_display() {
         kill -KILL -- "-$launcher_pid" 2>/dev/null || true
         wait "$launcher_pid" 2>/dev/null || true
     fi
-    if [ -n "${xvfb_pid:-}" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_process "${xvfb_pid:-}"
 }
 
 # Makes the script's scratch folder ($work, named after $1) and, however the script ends, ends
@@ -75,13 +98,14 @@ wait_until() {
     return 1
 }
 
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3 once it listens.
+# A display of our own, with one screen of the size $1 (1024x768x24 without it): Xvfb picks a
+# free number and writes it to descriptor 3 once it listens.
 # -noreset: by default the server resets whenever its last client leaves, and a client that
-# connects during the reset fails ("Can't open display"). Between two xdotool calls, before a
-# launcher has connected or after one has ended, no client is left, so without it any later
-# connection could fail at random.
+# connects during the reset fails ("Can't open display"); with it the server also keeps the
+# resources set on it. Between two xdotool calls, before a launcher has connected or after one
+# has ended, no client is left, so without it any later connection could fail at random.
 start_display() {
-    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${1:-1024x768x24}" 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until 30 '[ -s "$work/display" ]' || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$work/display")"
@@ -91,6 +115,14 @@ start_display() {
 windows_path() {
     local path=$1
     printf 'Z:%s' "${path//\//\\}"
+}
+
+# Qt on the real X display, with a runtime folder of the test's own.
+prepare_qt_environment() {
+    # The test presets ask for Qt's offscreen platform; these tests need the real X display.
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # The stand-ins first on the path that the launcher's interpreter searches (Wine puts WINEPATH
@@ -105,11 +137,42 @@ prepare_launcher_environment() {
         export WINEPATH
         WINEPATH=$(windows_path "$tools")
     else
-        # The test presets ask for Qt's offscreen platform; these tests need the real X display.
-        export QT_QPA_PLATFORM=xcb
-        export XDG_RUNTIME_DIR="$work/runtime"
-        mkdir -m 700 "$XDG_RUNTIME_DIR"
+        prepare_qt_environment
     fi
+}
+
+# Makes FILE ($1) the stand-ins' log: $log names it for this shell, STAND_IN_LOG for the
+# stand-ins, in the Windows form under Wine.
+use_stand_in_log() {
+    log=$1
+    export STAND_IN_LOG=$log
+    [ "$platform" != windows ] || STAND_IN_LOG=$(windows_path "$log")
+}
+
+# A home of the test's own in the scratch folder, with the folders where programs keep their
+# settings, data, caches and state, so that nothing of the user's is read or written.
+use_scratch_home() {
+    export HOME=$work/home
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+    export XDG_STATE_HOME=$HOME/.local/state
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+}
+
+# Skips the script unless a screen reader's pieces are there: the AT-SPI bus (at-spi2-core) and
+# Debian's own python3 with pyatspi (python3-pyatspi), which $python then names.
+require_screen_reader_tools() {
+    python=/usr/bin/python3
+    [ -x "$python" ] || python=$(command -v python3) || true
+    [ -x /usr/libexec/at-spi-bus-launcher ] && "$python" -c 'import pyatspi' 2>/dev/null ||
+        skip_check "at-spi2-core or python3-pyatspi is not installed"
+}
+
+# A screen reader's first step: it asks the accessibility bus to be enabled, which also starts
+# the bus. Needs the session bus.
+switch_accessibility_on() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+        fail "could not switch accessibility on"
 }
 
 # Gives each character outside ASCII of the texts a key of its own on the display's keyboard (the
@@ -155,14 +218,34 @@ position_of() {
 
 keys() { xdotool key --delay 40 "$@"; }
 
-# Walks forward with Tab from the control that has the focus ($focus) to control $1.
-tab_to() {
-    local from to count
+# How many Tabs lead forward from the control that has the focus ($focus) to control $1.
+tabs_to() {
+    local from to
     from=$(position_of "$focus")
     to=$(position_of "$1")
-    count=$(((to - from + ${#tab_order[@]}) % ${#tab_order[@]}))
+    echo $(((to - from + ${#tab_order[@]}) % ${#tab_order[@]}))
+}
+
+# Walks forward with Tab from the control that has the focus ($focus) to control $1.
+tab_to() {
+    local count
+    count=$(tabs_to "$1")
     [ "$count" -eq 0 ] || xdotool key --delay 40 --repeat "$count" Tab
     focus=$1
+}
+
+# Presses Run from the keyboard: Enter on the focused button.
+press_run() {
+    tab_to IDC_RUN
+    keys Return
+}
+
+# Checks both split boxes, so that Run also pipes the file through zozozuze.
+ask_for_split() {
+    tab_to IDC_SPLITTABLE
+    keys space
+    tab_to IDC_SPLIT_HERE
+    keys space
 }
 
 # Prints the first visible window whose title matches the pattern $2, waiting at most $1 seconds
@@ -188,13 +271,29 @@ window_is_visible() {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
+# Gives window $1 the keyboard focus and waits until it has it; $2 names the window for the
+# failure's text.
+give_focus_to() {
+    timeout 30 xdotool windowfocus --sync "$1" || fail "could not give $2 the focus"
+}
+
 # Waits for the launcher's window, gives it the keyboard focus, and notes that the dialog's first
 # tab stop has it, as it does when the dialog opens.
 focus_launcher_window() {
     window=$(find_window 180 '^PuX launcher$')
     [ -n "$window" ] || fail "the launcher's window did not appear"
-    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
+    give_focus_to "$window" "the launcher's window"
     focus=IDC_ITALIC
+}
+
+# Waits at most $1 seconds for the launcher ($launcher_pid, a child of this shell) to end, and
+# fails unless it ended with status 0.
+wait_for_launcher_exit() {
+    local status=0
+    wait_until "$1" '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end within $1 seconds"
+    wait "$launcher_pid" || status=$?
+    launcher_pid=
+    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
 }
 
 # How many runs of the stand-ins the log ($log) holds so far.
@@ -206,10 +305,19 @@ runs_logged() {
     fi
 }
 
+# Waits at most $2 seconds (120 without it) until the log holds $1 runs of the stand-ins or more.
+wait_for_stand_in_runs() {
+    wait_until "${2:-120}" '[ "$(runs_logged)" -ge '"$1"' ]' || fail "expected $1 stand-in run(s), saw $(runs_logged)"
+}
+
 # Prints the lines of run $1 (counted from 1) of the log, without its "== name" and "end" lines.
 run_record() {
     awk -v want="$1" '/^== / { n++; next } /^end$/ { next } n == want' "$log"
 }
+
+# Prints the bytes of file $1 in hexadecimal, as the stand-ins log what they read ("opens=",
+# "stdin=").
+hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
 
 # Undoes the stand-in's escapes (a backslash as \\, a control character as \xNN) into the
 # variable named $1.

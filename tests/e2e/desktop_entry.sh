@@ -49,16 +49,14 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 
 start_display
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+use_scratch_home
 folder="$HOME/Thesis wörk"
 file=$folder/paper.tex
-mkdir -p "$folder" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -p "$folder"
 printf '%s\n' '\documentclass{article}' '\begin{document}' 'x' '\end{document}' >"$file"
-log=$work/stand-in.log
-export STAND_IN_LOG=$log
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+use_stand_in_log "$work/stand-in.log"
+prepare_qt_environment
+export LC_ALL=C.UTF-8
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 [ "$check" != without-file ] || give_keys_to "$file"
 # What the desktop starts searches a path on which GLib finds xterm as the only terminal it
@@ -87,9 +85,8 @@ if [ "$check" = without-file ]; then
     tab_to IDC_FILE
     xdotool type --delay 60 -- "$file"
 fi
-tab_to IDC_RUN
-keys Return
-wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "the stand-in did not run"
+press_run
+wait_for_stand_in_runs 1 60
 keys Escape
 wait_until 60 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
 launcher_pid=

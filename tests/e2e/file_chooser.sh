@@ -29,8 +29,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 arguments=("$route" "$action" "$script" "$platform" "$tools" "$@")
 
 source "$here/common.sh"
-require_tools Xvfb xdotool xprop xmodmap dbus-run-session dbus-send
 
+# Skips the check when a Debian package that the route needs is not installed.
 require_packages() {
     local package
     for package in "$@"; do
@@ -38,10 +38,114 @@ require_packages() {
             skip_check "$package is not installed"
     done
 }
-python=/usr/bin/python3
-[ -x "$python" ] || python=$(command -v python3) || true
-[ -x /usr/libexec/at-spi-bus-launcher ] && "$python" -c 'import pyatspi' 2>/dev/null ||
-    skip_check "at-spi2-core or python3-pyatspi is not installed"
+
+failure_context() { echo "$platform, $route, $action"; }
+show_evidence() {
+    local output
+    show_file "stand-in log" "${log:-}"
+    for output in "$work"/launcher*.out; do
+        show_file "$(basename "$output")" "$output" 40
+    done
+}
+
+# What the bus started must be gone before the scratch folder is removed (the outer part).
+clean_up_more() { wait_for_services; }
+services_gone() {
+    local pid
+    for pid in $(cat "$work/service-pids"); do
+        ! kill -0 "$pid" 2>/dev/null || return 1
+    done
+}
+wait_for_services() {
+    local pid
+    [ -s "$work/service-pids" ] || return 0
+    wait_until 15 services_gone && return 0
+    for pid in $(cat "$work/service-pids"); do kill -KILL "$pid" 2>/dev/null || true; done
+}
+
+# Notes the processes that the bus started, for the outer part to see them gone.
+note_services() {
+    local name pid
+    for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+                  org.freedesktop.DBus.ListNames 2>/dev/null | sed -n 's/^ *string "\([^:][^"]*\)"$/\1/p'); do
+        [ "$name" != org.freedesktop.DBus ] || continue
+        pid=$(bus_pid_of "$name") && echo "$pid"
+    done | sort -u >"$work/service-pids"
+}
+bus_pid_of() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null | awk '/uint32/ { print $2 }'
+}
+
+# A path as the command display writes it for /bin/sh: as it stands when every character is
+# plain, otherwise in single quotes (the paths here hold no quote).
+shell_word() {
+    if [[ "$1" =~ ^[A-Za-z0-9/._+=:,@%-]+$ ]]; then printf %s "$1"; else printf "'%s'" "$1"; fi
+}
+
+# Starts the launcher on start.tex in the folder that holds it, in the locale given as $1, with
+# the variables of $launcher_environment.
+start_launcher() {
+    (cd "$docs" && exec env "${launcher_environment[@]}" LC_ALL="$1" setsid "${launcher[@]}" start.tex \
+        >"$work/launcher-$1.out" 2>&1 </dev/null) &
+    launcher_pid=$!
+    focus_launcher_window
+}
+
+# What the launcher's dialog shows, control by control ("ID<TAB>name<TAB>text").
+controls_shown() {
+    "$python" "$here/window_texts.py" controls "$script" "$launcher_pid"
+}
+field_of() { controls_shown | awk -F'\t' -v id="$1" '$1 == id { print $3 }'; }
+
+# Opens the box with Select... and waits for it: sets $box to its window.
+open_box() {
+    local title=$1
+    tab_to IDC_SELECT
+    keys space
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
+    [ -n "$box" ] || fail "no box \"$title\" appeared after Select..."
+}
+
+# The box must be the one that the route's desktop offers, drawn by the process that should.
+check_box_kind() {
+    local role pid
+    role=$(xprop -id "$box" WM_WINDOW_ROLE | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p')
+    pid=$(xdotool getwindowpid "$box" 2>/dev/null) || fail "the box's window names no process"
+    case $route in
+    gtk)
+        [ "$role" = GtkFileChooserDialog ] || fail "the box is no GTK file chooser (window role \"$role\")"
+        [ "$pid" = "$launcher_pid" ] || fail "GTK's chooser was drawn by process $pid, not by the launcher"
+        ;;
+    portal | sandbox)
+        [ "$role" = GtkFileChooserDialog ] || fail "the box is no GTK file chooser (window role \"$role\")"
+        [ "$pid" = "$portal_back_end" ] ||
+            fail "the chooser was drawn by process $pid, not by the portal's back end ($portal_back_end; the launcher is $launcher_pid)"
+        ;;
+    own | german)
+        [ -z "$role" ] || fail "the box has the window role \"$role\": not Qt's own"
+        [ "$pid" = "$launcher_pid" ] || fail "Qt's own box was drawn by process $pid, not by the launcher"
+        ;;
+    esac
+    echo "box: \"$(xdotool getwindowname "$box")\", window role \"$role\", drawn by process $pid (launcher $launcher_pid${portal_back_end:+, portal back end $portal_back_end})"
+}
+
+# Waits until the box captioned $1 is gone.
+wait_box_closed() {
+    wait_until 30 '! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1' || fail "the box did not close"
+}
+
+# Ends the launcher as a user does, by Escape in its window; its exit status must be 0.
+end_launcher() {
+    give_focus_to "$window" "the launcher's window"
+    keys Escape
+    wait_for_launcher_exit 60
+}
+
+# ---- the flow
+
+require_tools Xvfb xdotool xprop xmodmap dbus-run-session dbus-send
+require_screen_reader_tools
 case $route in
 gtk) require_packages qt6-gtk-platformtheme ;;
 portal | sandbox) require_packages qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk ;;
@@ -58,15 +162,6 @@ german/escape | gtk/proposed | own/proposed | gtk/pick | portal/pick | sandbox/p
 *) echo "unknown action $action for $route" >&2; exit 2 ;;
 esac
 
-failure_context() { echo "$platform, $route, $action"; }
-show_evidence() {
-    local output
-    show_file "stand-in log" "${log:-}"
-    for output in "$work"/launcher*.out; do
-        show_file "$(basename "$output")" "$output" 40
-    done
-}
-
 if [ -z "${PUX_CHOOSER_BUS:-}" ]; then
     # The scratch folder, the display and the environment come first, so that whatever the bus
     # starts (the accessibility bus, the portal and its back end) sees them: their files land in
@@ -74,10 +169,7 @@ if [ -z "${PUX_CHOOSER_BUS:-}" ]; then
     make_work_folder pux-chooser
     start_display
     prepare_launcher_environment
-    export HOME=$work/home
-    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-    export XDG_STATE_HOME=$HOME/.local/state
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+    use_scratch_home
     # GTK's settings are kept in memory, not in a dconf database (nor by a dconf service).
     export GSETTINGS_BACKEND=memory
     # Nothing of the desktop that the test runs on may choose another box behind its back.
@@ -124,20 +216,6 @@ if [ -z "${PUX_CHOOSER_BUS:-}" ]; then
   </policy>
 </busconfig>
 EOF
-    # What the bus started must be gone before the scratch folder is removed.
-    clean_up_more() { wait_for_services; }
-    services_gone() {
-        local pid
-        for pid in $(cat "$work/service-pids"); do
-            ! kill -0 "$pid" 2>/dev/null || return 1
-        done
-    }
-    wait_for_services() {
-        local pid
-        [ -s "$work/service-pids" ] || return 0
-        wait_until 15 services_gone && return 0
-        for pid in $(cat "$work/service-pids"); do kill -KILL "$pid" 2>/dev/null || true; done
-    }
     status=0
     PUX_CHOOSER_BUS=1 PUX_CHOOSER_WORK=$work dbus-run-session --config-file="$work/bus.conf" -- \
         bash "$0" "${arguments[@]}" || status=$?
@@ -147,26 +225,10 @@ fi
 # On the test's own bus from here on.
 work=$PUX_CHOOSER_WORK
 launcher_pid=
-# Notes the processes that the bus started, for the outer part to see them gone.
-note_services() {
-    local name pid
-    for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-                  org.freedesktop.DBus.ListNames 2>/dev/null | sed -n 's/^ *string "\([^:][^"]*\)"$/\1/p'); do
-        [ "$name" != org.freedesktop.DBus ] || continue
-        pid=$(bus_pid_of "$name") && echo "$pid"
-    done | sort -u >"$work/service-pids"
-}
-bus_pid_of() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null | awk '/uint32/ { print $2 }'
-}
 trap 'note_services; stop_launcher_and_display' EXIT
 trap 'exit 1' INT TERM HUP
 
-# A screen reader's first step: accessibility on, which starts the accessibility bus.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
-    fail "could not switch accessibility on"
+switch_accessibility_on
 portal_back_end=
 if [ "$route" = portal ] || [ "$route" = sandbox ]; then
     # The portal, asked for its file chooser's version as Qt asks, and its GTK back end.
@@ -189,79 +251,12 @@ mkdir -p "$chosen_dir"
 for file in "$docs/start.tex" "$chosen"; do
     printf '%s\n' '\documentclass{article}' '\begin{document}' 'x' '\end{document}' >"$file"
 done
-log=$work/stand-in.log
-export STAND_IN_LOG=$log
+use_stand_in_log "$work/stand-in.log"
 give_keys_to "$chosen"
 
-hex_of() { printf %s "$1" | od -An -v -tx1 | tr -d ' \n'; }
-# A path as the command display writes it for /bin/sh: as it stands when every character is
-# plain, otherwise in single quotes (the paths here hold no quote).
-shell_word() {
-    if [[ "$1" =~ ^[A-Za-z0-9/._+=:,@%-]+$ ]]; then printf %s "$1"; else printf "'%s'" "$1"; fi
-}
-
-# Starts the launcher on start.tex in the folder that holds it, in the locale given as $1. In
-# the sandbox route it alone sees SNAP, by which Qt believes itself inside a Snap.
+# In the sandbox route the launcher alone sees SNAP, by which Qt believes itself inside a Snap.
 launcher_environment=()
 [ "$route" != sandbox ] || launcher_environment+=(SNAP=/snap/pux-gui/x1)
-start_launcher() {
-    (cd "$docs" && exec env "${launcher_environment[@]}" LC_ALL="$1" setsid "${launcher[@]}" start.tex \
-        >"$work/launcher-$1.out" 2>&1 </dev/null) &
-    launcher_pid=$!
-    focus_launcher_window
-}
-
-# What the launcher's dialog shows, control by control ("ID<TAB>name<TAB>text").
-controls_shown() {
-    "$python" "$here/window_texts.py" controls "$script" "$launcher_pid"
-}
-field_of() { controls_shown | awk -F'\t' -v id="$1" '$1 == id { print $3 }'; }
-
-# Opens the box with Select... and waits for it: sets $box to its window.
-open_box() {
-    local title=$1
-    tab_to IDC_SELECT
-    keys space
-    box=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
-    [ -n "$box" ] || fail "no box \"$title\" appeared after Select..."
-}
-
-# The box must be the one that the route's desktop offers, drawn by the process that should.
-check_box_kind() {
-    local role pid
-    role=$(xprop -id "$box" WM_WINDOW_ROLE | sed -n 's/^WM_WINDOW_ROLE(STRING) = "\(.*\)"$/\1/p')
-    pid=$(xdotool getwindowpid "$box" 2>/dev/null) || fail "the box's window names no process"
-    case $route in
-    gtk)
-        [ "$role" = GtkFileChooserDialog ] || fail "the box is no GTK file chooser (window role \"$role\")"
-        [ "$pid" = "$launcher_pid" ] || fail "GTK's chooser was drawn by process $pid, not by the launcher"
-        ;;
-    portal | sandbox)
-        [ "$role" = GtkFileChooserDialog ] || fail "the box is no GTK file chooser (window role \"$role\")"
-        [ "$pid" = "$portal_back_end" ] ||
-            fail "the chooser was drawn by process $pid, not by the portal's back end ($portal_back_end; the launcher is $launcher_pid)"
-        ;;
-    own | german)
-        [ -z "$role" ] || fail "the box has the window role \"$role\": not Qt's own"
-        [ "$pid" = "$launcher_pid" ] || fail "Qt's own box was drawn by process $pid, not by the launcher"
-        ;;
-    esac
-    echo "box: \"$(xdotool getwindowname "$box")\", window role \"$role\", drawn by process $pid (launcher $launcher_pid${portal_back_end:+, portal back end $portal_back_end})"
-}
-
-wait_box_closed() {
-    wait_until 30 '! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1' || fail "the box did not close"
-}
-
-end_launcher() {
-    local status=0
-    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
-    keys Escape
-    wait_until 60 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
-    wait "$launcher_pid" || status=$?
-    launcher_pid=
-    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
-}
 
 if [ "$route" = german ]; then
     # The same steps in English and in German: the launcher's dialog must read the same in
@@ -275,7 +270,7 @@ if [ "$route" = german ]; then
         check_box_kind
         "$python" "$here/window_texts.py" window "$launcher_pid" "$title" >"$work/box-$locale" ||
             fail "could not read the box ($locale)"
-        timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
+        give_focus_to "$box" "the box"
         keys Escape
         wait_box_closed "$title"
         end_launcher
@@ -306,7 +301,7 @@ start_launcher C.UTF-8
 [ "$(field_of 109)" = "pux  start.tex" ] || fail "the command display shows $(field_of 109)"
 open_box Open
 check_box_kind
-timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
+give_focus_to "$box" "the box"
 
 if [ "$action" = escape ]; then
     keys Escape
@@ -345,14 +340,13 @@ wait_until 20 '[ "$(field_of 107)" = "$chosen" ]' || fail "the file field shows 
 [ "$(field_of 109)" = "pux  $(shell_word "$chosen")" ] || fail "the command display shows \"$(field_of 109)\""
 
 # Run, from the keyboard: the focus is still on Select...
-timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus"
+give_focus_to "$window" "the launcher's window"
 focus=IDC_SELECT
-tab_to IDC_RUN
-keys Return
-wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "the stand-in did not run"
+press_run
+wait_for_stand_in_runs 1 60
 read_run 1
 [ "${#run_args[@]}" -eq 1 ] || fail "the translator got ${#run_args[@]} arguments, not one"
-[ "$(hex_of "${run_args[0]}")" = "$(hex_of "$chosen")" ] || fail "the translator's argument is \"${run_args[0]}\", not \"$chosen\""
+[ "${run_args[0]}" = "$chosen" ] || fail "the translator's argument is \"${run_args[0]}\", not \"$chosen\""
 [ "${run_args[0]}" -ef "$chosen" ] || fail "the translator's argument does not open the file"
 end_launcher
 echo "PASS ($platform, $route, $action): $chosen"

@@ -39,7 +39,6 @@ show_evidence() {
 }
 
 start_display
-
 prepare_launcher_environment
 
 # Every name that would create a file called canary if a shell ever read it as commands.
@@ -61,36 +60,15 @@ launch() {
     row_count=$((row_count + 1))
     row_dir="$work/rows/$row_count"
     mkdir "$row_dir"
-    log="$work/logs/$row_count.log"
-    if [ "$platform" = windows ]; then
-        STAND_IN_LOG=$(windows_path "$log")
-    else
-        STAND_IN_LOG=$log
-    fi
-    export STAND_IN_LOG
+    use_stand_in_log "$work/logs/$row_count.log"
     (cd "$docs" && exec setsid "${launcher[@]}" "$@" >"$row_dir/out" 2>"$row_dir/err" <"$input") &
     launcher_pid=$!
     focus_launcher_window
 }
 
-
-
-press_run() {
-    tab_to IDC_RUN
-    keys Return
-}
-
-# Checks both split boxes, so that Run also pipes the file through zozozuze.
-ask_for_split() {
-    tab_to IDC_SPLITTABLE
-    keys space
-    tab_to IDC_SPLIT_HERE
-    keys space
-}
-
-
-wait_for_runs() {
-    wait_until 120 '[ "$(runs_logged)" -ge '"$1"' ]' || fail "expected $1 stand-in run(s), saw $(runs_logged)"
+# Waits for $1 runs of the stand-ins, and fails if there were more.
+wait_for_runs_and_no_more() {
+    wait_for_stand_in_runs "$1"
     [ "$(runs_logged)" -eq "$1" ] || fail "expected $1 stand-in run(s), saw $(runs_logged)"
 }
 
@@ -104,12 +82,12 @@ dismiss_error_box() {
     local box
     box=$(find_window 60 '^Error$')
     [ -n "$box" ] || fail "$1 showed no \"Error\" box"
-    timeout 30 xdotool windowfocus --sync "$box" || fail "could not give the box the focus"
+    give_focus_to "$box" "the box"
     keys Return
     wait_until 30 '! window_is_visible "$box"' ||
         fail "Return did not dismiss the \"Error\" box"
     kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended with the box"
-    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus back"
+    give_focus_to "$window" "the launcher's window"
 }
 
 # A refusal: Run shows a box captioned "Error" and runs nothing.
@@ -121,12 +99,8 @@ expect_refusal() {
 
 # Ends the row: Escape closes the launcher, whose exit status must be 0.
 finish() {
-    local status=0
     keys Escape
-    wait_until 120 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
-    wait "$launcher_pid" || status=$?
-    launcher_pid=
-    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
+    wait_for_launcher_exit 120
     no_canary_anywhere
 }
 
@@ -163,8 +137,6 @@ expect_names() {
     fi
 }
 
-hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
-
 # ---- rows shared by the groups
 
 # A row whose Run must be refused: the launcher started with the arguments after the label.
@@ -188,9 +160,9 @@ runs_with_file_row() {
     ask_for_split
     press_run
     if [ "$split" = split ]; then
-        wait_for_runs 2
+        wait_for_runs_and_no_more 2
     else
-        wait_for_runs 1
+        wait_for_runs_and_no_more 1
     fi
     # A split that was asked for and could not run says why in a box.
     [ "$split" != split-skipped ] || dismiss_error_box "the skipped split"
@@ -239,7 +211,7 @@ tails_group() {
         keys End
         xdotool key --delay 0 --repeat 990 BackSpace
         press_run
-        wait_for_runs 1
+        wait_for_runs_and_no_more 1
         finish
         read_run 1
         [ "${run_args[*]}" = "$expected" ] ||
@@ -262,7 +234,7 @@ switches_group() {
         printf %s "$switches" | xdotool type --delay 0 --file -
         if [ "$length" -le 248 ]; then
             press_run
-            wait_for_runs 1
+            wait_for_runs_and_no_more 1
             finish
             read_run 1
             [ "${run_args[*]}" = "$switches x" ] || fail "pux received \"${run_args[*]}\""
@@ -330,7 +302,7 @@ words_row() {
     launch /dev/null My Docs/paper.tex
     ask_for_split
     press_run
-    wait_for_runs 2
+    wait_for_runs_and_no_more 2
     finish
     read_run 1
     [ ${#run_args[@]} -eq 2 ] && [ "${run_args[0]}" = -s ] ||
@@ -427,7 +399,7 @@ outside_group() {
     export STAND_IN_PUX_PRINT=1048576
     launch /dev/null paper.tex
     press_run
-    wait_for_runs 1
+    wait_for_runs_and_no_more 1
     finish
     unset STAND_IN_PUX_PRINT
     # The stand-in writes 63 x and a line end per 64 bytes; all of them reach the terminal.
@@ -440,7 +412,7 @@ outside_group() {
     row="pux reads standard input, the launcher's is /dev/null"
     launch /dev/null paper.tex
     press_run
-    wait_for_runs 1
+    wait_for_runs_and_no_more 1
     finish
     [ "$(run_record 1 | sed -n 's/^stdin=//p')" = "" ] || fail "pux read something from /dev/null"
     passed "ran, pux read nothing"
@@ -452,7 +424,7 @@ outside_group() {
     (cat "$work/ahead" >"$work/pipe") &
     launch "$work/pipe" paper.tex
     press_run
-    wait_for_runs 1
+    wait_for_runs_and_no_more 1
     finish
     unset STAND_IN_PUX_READ
     [ "$(run_record 1 | sed -n 's/^stdin=//p')" = "$(hex_of "$work/ahead")" ] ||

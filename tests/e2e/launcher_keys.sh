@@ -21,7 +21,7 @@ make_work_folder pux-e2e
 
 failure_context() { echo "$platform, $check"; }
 show_evidence() {
-    show_file "stand-in log" "$work/stand-in.log"
+    show_file "stand-in log" "${log:-}"
     show_file "launcher output" "$work/launcher.out" 40
 }
 
@@ -31,12 +31,10 @@ start_display
 mkdir "$work/docs"
 printf '%s\n' '\documentclass{article}' '\begin{document}' 'Hello, 50% world!' '\end{document}' \
     >"$work/docs/paper.tex"
-file_hex=$(od -An -v -tx1 "$work/docs/paper.tex" | tr -d ' \n')
+file_hex=$(hex_of "$work/docs/paper.tex")
 
 prepare_launcher_environment
-log="$work/stand-in.log"
-export STAND_IN_LOG="$log"
-[ "$platform" != windows ] || STAND_IN_LOG=$(windows_path "$work/stand-in.log")
+use_stand_in_log "$work/stand-in.log"
 
 launcher_args=()
 [ "$check" = escape ] || launcher_args=(paper.tex)
@@ -46,25 +44,10 @@ launcher_pid=$!
 
 focus_launcher_window
 
-
-
-wait_for_runs() {
-    wait_until 120 '[ "$(runs_logged)" -ge '"$1"' ]' || fail "expected $1 stand-in run(s), saw $(runs_logged)"
-}
-
-# Waits for the launcher to end and checks that its exit status is 0.
-expect_exit_zero() {
-    local status=0
-    wait_until 120 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end"
-    wait "$launcher_pid" || status=$?
-    launcher_pid=
-    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
-}
-
 # Compares what the stand-ins received (working folders aside) with the expected record.
 expect_log() {
     local actual
-    actual=$(grep -v '^cwd=' "$work/stand-in.log" 2>/dev/null || true)
+    actual=$(grep -v '^cwd=' "$log" 2>/dev/null || true)
     [ "$actual" = "$1" ] || fail "the stand-ins received something else; expected:
 $1"
 }
@@ -77,8 +60,8 @@ expect_working_folder() {
         folder=$(windows_path "$folder")
         folder=${folder//\\/\\\\}
     fi
-    grep -qxF "cwd=$folder" "$work/stand-in.log" ||
-        fail "the stand-ins did not run in $folder: $(grep '^cwd=' "$work/stand-in.log" || true)"
+    grep -qxF "cwd=$folder" "$log" ||
+        fail "the stand-ins did not run in $folder: $(grep '^cwd=' "$log" || true)"
 }
 
 case "$check" in
@@ -87,11 +70,10 @@ file-and-options)
     keys space
     tab_to IDC_TEXTSTYLE
     keys space
-    tab_to IDC_RUN
-    keys Return
-    wait_for_runs 1
+    press_run
+    wait_for_stand_in_runs 1
     keys Escape
-    expect_exit_zero
+    wait_for_launcher_exit 120
     expect_log "== pux
 arg=-i
 arg=-t
@@ -102,15 +84,12 @@ end"
     ;;
 split)
     # Both split boxes checked: after the translator, the splitter reads the file itself.
-    tab_to IDC_SPLITTABLE
-    keys space
-    tab_to IDC_SPLIT_HERE
-    keys space
+    ask_for_split
     tab_to IDC_RUN
     keys space
-    wait_for_runs 2
+    wait_for_stand_in_runs 2
     keys Escape
-    expect_exit_zero
+    wait_for_launcher_exit 120
     expect_log "== pux
 arg=-s
 arg=paper.tex
@@ -122,7 +101,7 @@ end"
     ;;
 escape)
     keys Escape
-    expect_exit_zero
+    wait_for_launcher_exit 120
     expect_log ""
     ;;
 *)

@@ -46,18 +46,13 @@ export LC_ALL=C.UTF-8
 key_delay=60
 [ "$platform" != windows ] || key_delay=400
 
-hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
-
 check_row() {
-    local name=$1 file="$docs/$1" typed value status=0
+    local name=$1 file="$docs/$1" typed value
     row=$name
-    log="$work/logs/$(printf %s "$name" | md5sum | cut -c1-8).log"
+    use_stand_in_log "$work/logs/$(printf %s "$name" | md5sum | cut -c1-8).log"
     out="$log.out"
     mkdir -p "$(dirname "$file")"
     printf '%s\n' '\documentclass{article}' "% $name" '\begin{document}' 'x' '\end{document}' >"$file"
-    STAND_IN_LOG=$log
-    [ "$platform" != windows ] || STAND_IN_LOG=$(windows_path "$log")
-    export STAND_IN_LOG
 
     if [ "$way" = argument ]; then
         (cd "$docs" && exec setsid "${launcher[@]}" "$file" >"$out" 2>&1 </dev/null) &
@@ -66,24 +61,17 @@ check_row() {
     fi
     launcher_pid=$!
     focus_launcher_window
-    tab_to IDC_SPLITTABLE
-    keys space
-    tab_to IDC_SPLIT_HERE
-    keys space
+    ask_for_split
     if [ "$way" = typed ]; then
         typed=$name
         [ "$platform" != windows ] || typed=${name//\//\\}
         tab_to IDC_FILE
         xdotool type --delay "$key_delay" -- "$typed"
     fi
-    tab_to IDC_RUN
-    keys Return
-    wait_until 120 '[ "$(runs_logged)" -ge 2 ]' || fail "expected 2 stand-in runs, saw $(runs_logged)"
+    press_run
+    wait_for_stand_in_runs 2
     keys Escape
-    wait_until 120 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "the launcher did not end on Escape"
-    wait "$launcher_pid" || status=$?
-    launcher_pid=
-    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
+    wait_for_launcher_exit 120
 
     [ "$(awk '/^== / { print substr($0, 4) }' "$log" | tr '\n' ' ')" = "pux zozozuze " ] ||
         fail "the stand-ins did not run once each, translator first"

@@ -43,8 +43,8 @@ platform=linux tools=$build/tests/tools
 make_work_folder pux-wayland
 sway_pid= keyboard_pid=
 clean_up_more() {
-    [ -z "$keyboard_pid" ] || { kill "$keyboard_pid" 2>/dev/null || true; wait "$keyboard_pid" 2>/dev/null || true; }
-    [ -z "$sway_pid" ] || { kill "$sway_pid" 2>/dev/null || true; wait "$sway_pid" 2>/dev/null || true; }
+    stop_process "$keyboard_pid"
+    stop_process "$sway_pid"
 }
 
 failure_context() { echo "wayland, $check"; }
@@ -138,9 +138,7 @@ draw)
     # The same launcher on an X display of its own.
     start_display
     QT_QPA_PLATFORM=xcb start_launcher paper.tex
-    window=$(find_window 60 '^PuX launcher$')
-    [ -n "$window" ] || fail "the launcher's window did not appear on X"
-    timeout 30 xdotool windowfocus --sync "$window" || fail "could not give the launcher's window the focus on X"
+    focus_launcher_window
     steady_picture "$work/x11.png" import -window "$window"
 
     wayland_size=$(identify -format '%wx%h' "$work/wayland.png")
@@ -159,16 +157,14 @@ draw)
 keys)
     keep_a_keyboard
     export QT_QPA_PLATFORM=wayland PATH="$tools:$PATH"
-    log="$work/stand-in.log"
-    export STAND_IN_LOG="$log"
+    use_stand_in_log "$work/stand-in.log"
     start_launcher paper.tex
     wait_until 60 '[ "$(launcher_window | cut -d" " -f5)" = 1 ]' || fail "the launcher's window did not get the focus"
     focus=IDC_ITALIC
     wl_keys() { wtype -d 40 "$@"; }
     wl_tab_to() {
-        local count
-        count=$((($(position_of "$1") - $(position_of "$focus") + ${#tab_order[@]}) % ${#tab_order[@]}))
-        local args=() i
+        local count args=() i
+        count=$(tabs_to "$1")
         for ((i = 0; i < count; i++)); do args+=(-k Tab); done
         [ "$count" -eq 0 ] || wl_keys "${args[@]}"
         focus=$1
@@ -179,13 +175,9 @@ keys)
     wl_keys -k space
     wl_tab_to IDC_RUN
     wl_keys -k Return
-    wait_until 60 '[ "$(runs_logged)" -ge 1 ]' || fail "Enter on Run ran nothing"
+    wait_for_stand_in_runs 1 60
     wl_keys -k Escape
-    wait_until 60 '! kill -0 "$launcher_pid" 2>/dev/null' || fail "Escape did not end the launcher"
-    status=0
-    wait "$launcher_pid" || status=$?
-    launcher_pid=
-    [ "$status" -eq 0 ] || fail "the launcher exited with status $status"
+    wait_for_launcher_exit 60
     expected="== pux
 arg=-i
 arg=-t

@@ -12,30 +12,14 @@ set -euo pipefail
 layout_check=$1
 here=$(dirname "$0")
 
-for tool in Xvfb xrdb; do
-    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed" >&2; exit 77; }
-done
+source "$here/../e2e/common.sh"
+require_tools Xvfb xrdb
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pux-scaling.XXXXXX")
-xvfb_pid=
-cleanup() {
-    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of our own, so that its resources are ours to set; -noreset keeps them when the
-# last client leaves.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1600x1200x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((tries = 300; tries > 0; tries--)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+make_work_folder pux-scaling
+failure_context() { echo "layout at scale factors"; }
+# A display of our own, so that its resources are ours to set; the dialog at scale 2 fits on it.
+start_display 1600x1200x24
+prepare_qt_environment
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_ENABLE_HIGHDPI_SCALING
 
 failed=0
@@ -54,7 +38,7 @@ for factor in 1.5 2; do
     measure "QT_SCALE_FACTOR $factor" env QT_SCALE_FACTOR=$factor "$layout_check" --reference "$work/scale-1" $factor
 done
 echo 'Xft.dpi: 192' | xrdb -nocpp -merge
-[ "$(xrdb -query | sed -n 's/^Xft\.dpi:[[:space:]]*//p')" = 192 ] || { echo "FAIL: Xft.dpi was not set" >&2; exit 1; }
+[ "$(xrdb -query | sed -n 's/^Xft\.dpi:[[:space:]]*//p')" = 192 ] || fail "Xft.dpi was not set"
 measure "Xft.dpi 192" "$layout_check" --reference "$work/scale-1" 2
 xrdb -remove
 
