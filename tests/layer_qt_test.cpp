@@ -18,7 +18,7 @@
 #include "resource.h"
 #include "qt/layer.h"
 #include "qt/resource_script.h"
-#include "support.h"
+#include "support/dialog_driving.h"
 
 extern const char winqt_resource_script[];
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
+#include "support/temp_tree.h"
 #include "platform.h"
 #include "resource.h"
 
