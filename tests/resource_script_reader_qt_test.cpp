@@ -1,5 +1,6 @@
-// The Qt layer's reader of the embedded resource script: template 100 as the script writes it,
-// the resource compiler's notation and names, and no dialog at all from a script it cannot read.
+// The Qt layer's reader of resource scripts: the resource compiler's notation and names, and no
+// dialog at all from a script it cannot read. Template 100 as the reader gives it is checked,
+// row by row, against the table that both builds share in resources_test.cpp.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@ extern const char winqt_resource_script[];
 
 namespace
 {
-
-const unsigned long ws_child_visible = 0x50000000;
 
 int procedure_calls = 0;
 
@@ -99,58 +98,6 @@ TEST_F(BrokenScript, ANamedTemplateOrNullNameIsNotFound)
     EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), "PUXDIALOG", 0, CountingDlgProc, 0), -1);
     EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), nullptr, 0, CountingDlgProc, 0), -1);
     EXPECT_EQ(procedure_calls, 0);
-}
-
-TEST(ResourceScript, Template100ReadsAsTheScriptWritesIt)
-{
-    winqt_dialog_template t;
-    ASSERT_TRUE(winqt_parse_dialog(winqt_resource_script, IDD_LAUNCHER, t));
-    EXPECT_EQ(t.x, 47);
-    EXPECT_EQ(t.y, 6);
-    EXPECT_EQ(t.cx, 271);
-    EXPECT_EQ(t.cy, 241);
-    // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
-    EXPECT_EQ(t.style, 0x90C800C0UL);
-    EXPECT_EQ(t.caption, "PuX launcher");
-    EXPECT_EQ(t.point_size, 8);
-    EXPECT_EQ(t.font, "Helv");
-    ASSERT_EQ(t.controls.size(), 40u);
-
-    struct spot {
-        size_t index;
-        int id, class_ordinal;
-        const char *class_name, *text;
-        int x, y, cx, cy;
-        unsigned long style;
-    };
-    const spot spots[] = {
-        // SS_LEFTNOWORDWRAP | WS_GROUP, the class named by text
-        {0, IDC_PREFERENCES_LABEL, 0, "Static", "Common Rendering Preferences:", 9, 9, 124, 9,
-         0x0002000C},
-        // BS_AUTORADIOBUTTON | WS_GROUP, without a tab stop
-        {6, IDC_HEADERS_DEFAULT, 0x80, "", "Default", 54, 64, 41, 10, 0x00020009},
-        // ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, empty text
-        {29, IDC_SWITCHES, 0x81, "", "", 85, 161, 140, 12, 0x00810080},
-        // SS_LEFTNOWORDWRAP | WS_GROUP | WS_BORDER
-        {33, IDC_COMMAND, 0, "Static", "pux", 17, 198, 242, 12, 0x0082000C},
-        // BS_PUSHBUTTON | WS_TABSTOP
-        {38, IDC_QUIT, 0x80, "", "Quit", 195, 217, 40, 14, 0x00010000},
-        // SS_LEFT | SS_SUNKEN
-        {39, IDC_STATUS, 0x82, "", "", 97, 220, 84, 9, 0x00001000},
-    };
-    for (const spot &s : spots) {
-        SCOPED_TRACE("control " + std::to_string(s.id));
-        const winqt_dialog_control &c = t.controls[s.index];
-        EXPECT_EQ(c.id, s.id);
-        EXPECT_EQ(c.class_ordinal, s.class_ordinal);
-        EXPECT_EQ(c.class_name, s.class_name);
-        EXPECT_EQ(c.text, s.text);
-        EXPECT_EQ(c.x, s.x);
-        EXPECT_EQ(c.y, s.y);
-        EXPECT_EQ(c.cx, s.cx);
-        EXPECT_EQ(c.cy, s.cy);
-        EXPECT_EQ(c.style, s.style | ws_child_visible);
-    }
 }
 
 TEST(ResourceScript, ReadsTheResourceCompilersNotation)
