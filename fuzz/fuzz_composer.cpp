@@ -14,7 +14,7 @@
 #include "fuzz_tree.h"
 #include "platform.h"
 #include "pux-gui.h"
-#include "word_readers.h"
+#include "support/word_readers.h"
 
 static HWND dialog;
 

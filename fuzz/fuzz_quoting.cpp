@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "name_quoting.h"
-#include "word_readers.h"
+#include "support/word_readers.h"
 
 static const char *current_name;
 

@@ -19,7 +19,7 @@
 #include "resource.h"
 #include "qt/layer.h"
 #include "qt/resource_script.h"
-#include "support.h"
+#include "support/dialog_driving.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
-#include "launcher.h"
+#include "support/temp_tree.h"
+#include "support/launcher_dialog.h"
 #include "name_quoting.h"
 
 #ifndef _WIN32

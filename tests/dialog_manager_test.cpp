@@ -11,7 +11,7 @@
 
 #include "resource.h"
 #include "platform.h"
-#include "support.h"
+#include "support/dialog_driving.h"
 
 namespace
 {

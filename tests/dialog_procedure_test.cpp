@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "fixtures.h"
-#include "launcher.h"
+#include "support/stand_ins.h"
+#include "support/launcher_dialog.h"
 
 #ifndef _WIN32
 #include "qt/posix/file_names.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
+#include "support/stand_ins.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "launcher.h"
+#include "support/launcher_dialog.h"
 #include "qt/resource_script.h"
 #endif
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fixtures.h"
+#include "support/temp_tree.h"
 #include "platform.h"
 #include "pux-gui.h"
 

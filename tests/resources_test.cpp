@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
+#include "support/temp_tree.h"
 #include "platform.h"
 #include "resource.h"
 
@@ -18,25 +18,26 @@
 #include <strings.h>
 
 #include "qt/resource_script.h"
-#include "qt/win32_styles.h"
 extern const char winqt_resource_script[];
 #endif
 
 namespace
 {
 
-// The styles of the table's kinds of control, by their Win32 names.
-constexpr unsigned long child_visible = WS_CHILD | WS_VISIBLE;
-constexpr unsigned long group = WS_GROUP;
-constexpr unsigned long tab_stop = WS_TABSTOP;
-constexpr unsigned long border = WS_BORDER;
-constexpr unsigned long label = SS_LEFT;
-constexpr unsigned long label_no_wrap = SS_LEFTNOWORDWRAP;
-constexpr unsigned long sunken = SS_SUNKEN;
-constexpr unsigned long check_box = BS_AUTOCHECKBOX;
-constexpr unsigned long radio = BS_AUTORADIOBUTTON;
-constexpr unsigned long push = BS_PUSHBUTTON;
-constexpr unsigned long edit = ES_LEFT | ES_AUTOHSCROLL;
+// The styles of the table's kinds of control, as numbers: the table then checks the values that
+// the script's style names stand for, on Windows as the resource compiler resolves them and on
+// Linux as our layer's reader does, and not only that both agree with a header.
+constexpr unsigned long child_visible = 0x50000000;  // WS_CHILD | WS_VISIBLE
+constexpr unsigned long group = 0x00020000;  // WS_GROUP
+constexpr unsigned long tab_stop = 0x00010000;  // WS_TABSTOP
+constexpr unsigned long border = 0x00800000;  // WS_BORDER
+constexpr unsigned long label = 0x0;  // SS_LEFT
+constexpr unsigned long label_no_wrap = 0xC;  // SS_LEFTNOWORDWRAP
+constexpr unsigned long sunken = 0x1000;  // SS_SUNKEN
+constexpr unsigned long check_box = 0x3;  // BS_AUTOCHECKBOX
+constexpr unsigned long radio = 0x9;  // BS_AUTORADIOBUTTON
+constexpr unsigned long push = 0x0;  // BS_PUSHBUTTON
+constexpr unsigned long edit = 0x80;  // ES_LEFT | ES_AUTOHSCROLL
 
 constexpr int button_class = 0x80;
 constexpr int edit_class = 0x81;

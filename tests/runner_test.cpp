@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
-#include "launcher.h"
+#include "support/stand_ins.h"
+#include "support/launcher_dialog.h"
 #include "name_quoting.h"
 
 #ifndef _WIN32

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "name_quoting.h"
-#include "word_readers.h"
+#include "support/word_readers.h"
 
 extern char **environ;
 

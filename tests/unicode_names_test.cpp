@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
-#include "launcher.h"
+#include "support/stand_ins.h"
+#include "support/launcher_dialog.h"
 
 #ifndef _WIN32
 #include <filesystem>
@@ -33,21 +33,52 @@ namespace
 using fixtures::stand_in_run;
 using launcher::click;
 
-// The table, as UTF-8 texts with '/' between folders.
-std::vector<std::string> name_table()
+// One row of the table: the name, as a UTF-8 text with '/' between folders, and how the command
+// display shows it on Linux and on Windows, with {dir} for the test's folder.
+struct name_row {
+    std::string name;
+    std::string sh_display;
+    std::string cmd_display;
+};
+
+// The Windows column's entry for a name that goes by its short path.
+const char by_short_path[] = "(short path)";
+
+std::vector<name_row> name_table()
 {
     const std::string path = fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) +
                                                           "/tests/names-in-every-script.txt");
-    std::vector<std::string> names;
+    std::vector<name_row> rows;
     std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (!line.empty() && line[0] != '#')
-            names.push_back(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t first = line.find('\t');
+        const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        EXPECT_NE(second, std::string::npos) << "a row without its three columns: " << line;
+        if (second == std::string::npos)
+            continue;
+        rows.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1),
+                        line.substr(second + 1)});
     }
-    return names;
+    return rows;
+}
+
+// A display of the table with the folder that the name was given in for {dir}, and the test's
+// folder for {root}; an empty folder for a name that stays relative takes the separator after
+// {dir} away as well.
+std::string in_folder(std::string display, const std::string &folder, const std::string &root)
+{
+    size_t at = display.find("{dir}");
+    if (at != std::string::npos)
+        display.replace(at, folder.empty() ? 6 : 5, folder);
+    at = display.find("{root}");
+    if (at != std::string::npos)
+        display.replace(at, 6, root);
+    return display;
 }
 
 bool only_latin1(const std::string &utf8)
@@ -146,19 +177,13 @@ bool make_folder(const std::string &path)
     return CreateDirectoryW(wide(path).c_str(), 0) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-// Ordinary in a cmd.exe command line: taken as it stands, never quoted.
-bool plain_to_interpreter(unsigned char c)
+// The path's short form, as the system gives it, in UTF-8.
+std::string short_path(const std::string &path)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           strchr("\\:._-~#$*+/?@", c);
-}
-
-std::string quoted(const std::string &name)
-{
-    for (unsigned char c : name)
-        if (!plain_to_interpreter(c))
-            return "\"" + name + "\"";
-    return name;
+    wchar_t buffer[1024] = {0};
+    if (!GetShortPathNameW(wide(path).c_str(), buffer, 1024))
+        return "";
+    return utf8(buffer);
 }
 
 #else
@@ -184,20 +209,6 @@ bool make_folder(const std::string &path)
     std::error_code error;
     std::filesystem::create_directory(path, error);
     return !error;
-}
-
-bool plain_to_interpreter(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           strchr("/._-+=:,@%", c);
-}
-
-std::string quoted(const std::string &name)
-{
-    for (unsigned char c : name)
-        if (!plain_to_interpreter(c))
-            return "'" + name + "'";
-    return name;
 }
 
 #endif
@@ -231,12 +242,21 @@ struct named_file {
     std::string path;  // absolute, in UTF-8
     std::string content;
     bool blank;  // the file's own name holds a blank
+    std::string display;  // the table's display for this platform, with {dir} or {root}
+    std::string root;  // the test's folder
 };
 
-named_file make_named_file(const fixtures::temp_tree &tree, const std::string &name)
+named_file make_named_file(const fixtures::temp_tree &tree, const name_row &row)
 {
     named_file f;
+    const std::string &name = row.name;
     f.name = name;
+#ifdef _WIN32
+    f.display = row.cmd_display;
+#else
+    f.display = row.sh_display;
+#endif
+    f.root = tree.root();
     f.relative = fixtures::native(name);
     f.path = tree.root() + fixtures::separator + f.relative;
     f.content = "\\documentclass{article} % " + name + "\n\\begin{document}\nx\n\\end{document}\n";
@@ -254,8 +274,11 @@ named_file make_named_file(const fixtures::temp_tree &tree, const std::string &n
 }
 
 // What every way in must come to, once "Run" has run with both split boxes checked.
+// `folder` is the folder that the name was given in, as the display names it ({dir} in the
+// table), empty where the name was typed relative to the current folder.
 void expect_translated_and_split(const fixtures::stand_ins &tools, const named_file &f,
-                                 const std::string &display, const std::string &status)
+                                 const std::string &folder, const std::string &display,
+                                 const std::string &status)
 {
     EXPECT_EQ("Splitting Completed", status);
     std::vector<stand_in_run> runs = tools.runs();
@@ -271,18 +294,27 @@ void expect_translated_and_split(const fixtures::stand_ins &tools, const named_f
     EXPECT_EQ(f.content, runs[0].opened_content);
     EXPECT_EQ("zozozuze", runs[1].program);
     EXPECT_EQ(f.content, runs[1].input);
-    // The display shows the command with that very argument, in its own script.
-    EXPECT_EQ("pux  -s " + quoted(argument), display);
+    // The display shows the command as the table has it, with that very argument.
 #ifdef _WIN32
-    // A name with a blank is run by its short path, which is ASCII, and so is one that the
-    // system's code page cannot spell; every other one by its name. Which names code page 1252
-    // spells is known here: the Latin-1 ones.
-    if (f.blank || (system_code_page() == 1252 && !only_latin1(final_name(f.name))))
-        EXPECT_TRUE(is_ascii(argument)) << argument;
-    else if (system_code_page() == 1252 || GetACP() != CP_UTF8)
-        EXPECT_NE(std::string::npos, display.find(final_name(f.name))) << display;
+    const std::string by_short = short_path(f.path);
+    if (system_code_page() == 1252 || f.blank) {
+        if (f.display == by_short_path) {
+            EXPECT_EQ("pux  -s " + by_short, display);
+            EXPECT_EQ(by_short, argument);
+            EXPECT_TRUE(is_ascii(argument)) << argument;
+        } else {
+            EXPECT_EQ("pux  -s " + in_folder(f.display, folder, f.root), display);
+            EXPECT_NE(std::string::npos, display.find(argument)) << argument;
+        }
+    } else {
+        // The column is for code page 1252; another system code page spells other names, and
+        // the name then goes by its short path or stands in the display in its own script.
+        EXPECT_TRUE(argument == by_short || display.find(final_name(f.name)) != std::string::npos)
+            << display;
+    }
 #else
-    EXPECT_NE(std::string::npos, display.find(final_name(f.name))) << display;
+    EXPECT_EQ("pux  -s " + in_folder(f.display, folder, f.root), display);
+    EXPECT_NE(std::string::npos, display.find(argument)) << argument;
 #endif
 }
 
@@ -307,9 +339,10 @@ protected:
 
     void SetUp() override
     {
-        std::vector<std::string> names = name_table();
-        ASSERT_GE(names.size(), 12u) << "the table of names was not found";
-        for (const std::string &name : names) {
+        std::vector<name_row> rows = name_table();
+        ASSERT_GE(rows.size(), 12u) << "the table of names was not found";
+        for (const name_row &row : rows) {
+            const std::string &name = row.name;
             std::string spelled;
             if (!in_code_page(name, spelled)) {
                 // Only a build without the UTF-8 code page comes here, and never for Latin-1.
@@ -317,9 +350,22 @@ protected:
                     << "a Latin-1 name must run in every code page: " << name;
                 continue;
             }
-            files.push_back(make_named_file(tree, name));
+            files.push_back(make_named_file(tree, row));
         }
         ASSERT_FALSE(files.empty());
+    }
+
+    // The folder that a name was given in, as the display names it: none where it was typed
+    // relative to the current folder; otherwise the test's folder, on Windows by its short path.
+    std::string folder_shown(bool typed) const
+    {
+        if (typed)
+            return "";
+#ifdef _WIN32
+        return short_path(tree.root());
+#else
+        return tree.root();
+#endif
     }
 
     // The launcher's own spelling of a text of the table.
@@ -355,7 +401,7 @@ TEST_F(NamesInEveryScript, TypedIntoTheFileField)
         want_split(dlg);
         launcher::type(dlg, IDC_FILE, spelled(f.relative));
         run(dlg);
-        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND),
+        expect_translated_and_split(tools, f, folder_shown(true), shown_text(dlg, IDC_COMMAND),
                                     shown_text(dlg, IDC_STATUS));
         expect_split_command_by_short_path();
     }
@@ -373,7 +419,7 @@ TEST_F(NamesInEveryScript, PickedInTheOpenFileBox)
         EXPECT_EQ(1, support::open_boxes_seen());
         EXPECT_EQ(f.path, shown_text(dlg, IDC_FILE));
         run(dlg);
-        expect_translated_and_split(tools, f, shown_text(dlg, IDC_COMMAND),
+        expect_translated_and_split(tools, f, folder_shown(false), shown_text(dlg, IDC_COMMAND),
                                     shown_text(dlg, IDC_STATUS));
         expect_split_command_by_short_path();
     }
@@ -468,7 +514,7 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         EXPECT_EQ(0u, end.status);
 
         EXPECT_EQ("\"" + f.path + "\"", field) << "the file field holds the tail as given";
-        expect_translated_and_split(tools, f, display, status);
+        expect_translated_and_split(tools, f, folder_shown(false), display, status);
     }
 }
 
@@ -494,7 +540,7 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         std::string tail = f.path;
         EXPECT_EQ(0, WinMain(GetModuleHandleA(0), 0, &tail[0], 10));
         EXPECT_EQ(f.path, field);
-        expect_translated_and_split(tools, f, display, status);
+        expect_translated_and_split(tools, f, folder_shown(false), display, status);
     }
 }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures.h"
-#include "launcher.h"
+#include "support/stand_ins.h"
+#include "support/launcher_dialog.h"
 
 namespace
 {

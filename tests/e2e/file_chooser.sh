@@ -77,10 +77,14 @@ bus_pid_of() {
         org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null | awk '/uint32/ { print $2 }'
 }
 
-# A path as the command display writes it for /bin/sh: as it stands when every character is
-# plain, otherwise in single quotes (the paths here hold no quote).
-shell_word() {
-    if [[ "$1" =~ ^[A-Za-z0-9/._+=:,@%-]+$ ]]; then printf %s "$1"; else printf "'%s'" "$1"; fi
+# How the command display shows a name of the table of names in every script: its Linux column,
+# with the folder that the name was given in for {dir} and {root}.
+shown_for() {
+    local display
+    display=$(awk -F'\t' -v name="$1" '$1 == name { print $2 }' "$here/../names-in-every-script.txt")
+    [ -n "$display" ] || fail "\"$1\" is not in the table of names"
+    display=${display/\{dir\}/"$2"}
+    printf %s "${display/\{root\}/"$2"}"
 }
 
 # Starts the launcher on start.tex in the folder that holds it, in the locale given as $1, with
@@ -245,8 +249,10 @@ fi
 # xdotool types the text in UTF-8, each character by a key that has it (give_keys_to).
 export LC_ALL=C.UTF-8
 docs=$work/docs
-chosen_dir="$docs/my thesis"
-chosen="$chosen_dir/Thèse Ωmega.tex"
+# A name of the table with a blank in its folder and in its own name, and letters outside ASCII.
+chosen_name="Müller Docs/Thèse finale.tex"
+chosen_dir="$docs/Müller Docs"
+chosen="$docs/$chosen_name"
 mkdir -p "$chosen_dir"
 for file in "$docs/start.tex" "$chosen"; do
     printf '%s\n' '\documentclass{article}' '\begin{document}' 'x' '\end{document}' >"$file"
@@ -322,7 +328,7 @@ if [ "$action" = proposed ]; then
     wait_box_closed Open
     wait_until 20 '[ "$(field_of 107)" = "$docs/start.tex" ]' ||
         fail "Enter in the box gave \"$(field_of 107)\", not the proposed $docs/start.tex"
-    [ "$(field_of 109)" = "pux  $(shell_word "$docs/start.tex")" ] || fail "the command display shows \"$(field_of 109)\""
+    [ "$(field_of 109)" = "pux  $docs/start.tex" ] || fail "the command display shows \"$(field_of 109)\""
     end_launcher
     echo "PASS ($platform, $route, $action): $docs/start.tex"
     exit 0
@@ -337,7 +343,7 @@ sleep 0.5
 keys Return
 wait_box_closed Open
 wait_until 20 '[ "$(field_of 107)" = "$chosen" ]' || fail "the file field shows \"$(field_of 107)\", not \"$chosen\""
-[ "$(field_of 109)" = "pux  $(shell_word "$chosen")" ] || fail "the command display shows \"$(field_of 109)\""
+[ "$(field_of 109)" = "pux  $(shown_for "$chosen_name" "$docs")" ] || fail "the command display shows \"$(field_of 109)\""
 
 # Run, from the keyboard: the focus is still on Select...
 give_focus_to "$window" "the launcher's window"

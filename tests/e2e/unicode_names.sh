@@ -87,8 +87,9 @@ check_row() {
     echo "ok ($platform, $way): $name as ${run_args[1]}"
 }
 
-# The table on a descriptor of its own, so that no program of a row can read it away.
-while IFS= read -r -u 4 name; do
+# The table on a descriptor of its own, so that no program of a row can read it away. Only its
+# first column, the name, is needed here.
+while IFS=$'\t' read -r -u 4 name _; do
     case "$name" in '' | '#'*) continue ;; esac
     check_row "$name"
 done 4<"$table"

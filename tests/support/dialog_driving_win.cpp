@@ -1,8 +1,8 @@
 // The Windows test helpers: they act on dialogs through the real Win32 dialog manager (Wine's,
 // in our runs) and answer message boxes and the open-file box with a CBT hook.
 #include "resource.h"
-#include "support.h"
-#include "support_answers.h"
+#include "dialog_driving.h"
+#include "box_answers.h"
 
 #include <gtest/gtest.h>
 

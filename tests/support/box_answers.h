@@ -1,13 +1,13 @@
 // The state that both platforms' box answerers share with the tests: what the tests asked for
-// and what the answerers saw. The functions of support.h that only touch it are in
-// support_extra.cpp; each platform's helpers fill it from its own boxes.
-#ifndef PUX_TESTS_SUPPORT_ANSWERS_H
-#define PUX_TESTS_SUPPORT_ANSWERS_H
+// and what the answerers saw. The functions of dialog_driving.h that only touch it are in
+// dialog_driving.cpp; each platform's helpers fill it from its own boxes.
+#ifndef PUX_TESTS_BOX_ANSWERS_H
+#define PUX_TESTS_BOX_ANSWERS_H
 
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "dialog_driving.h"
 
 namespace support
 {

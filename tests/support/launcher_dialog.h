@@ -1,6 +1,6 @@
 // Helpers for tests that drive the launcher's own dialog as a user does.
-#ifndef PUX_TESTS_LAUNCHER_H
-#define PUX_TESTS_LAUNCHER_H
+#ifndef PUX_TESTS_LAUNCHER_DIALOG_H
+#define PUX_TESTS_LAUNCHER_DIALOG_H
 
 #include <string.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform.h"
 #include "pux-gui.h"
-#include "support.h"
+#include "dialog_driving.h"
 
 namespace launcher
 {

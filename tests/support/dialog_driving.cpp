@@ -1,7 +1,7 @@
 // The test helpers that are the same on both builds: the box answerers' bookkeeping, an action
 // run once a modal loop is running, and the dialog that loop shows.
-#include "support.h"
-#include "support_answers.h"
+#include "dialog_driving.h"
+#include "box_answers.h"
 
 namespace support
 {

@@ -20,8 +20,8 @@
 
 #include "resource.h"
 #include "qt/layer.h"
-#include "support.h"
-#include "support_answers.h"
+#include "dialog_driving.h"
+#include "box_answers.h"
 
 namespace support
 {

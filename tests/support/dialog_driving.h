@@ -1,7 +1,7 @@
 // Test helpers that act as a user does on the dialog, one implementation per platform:
-// support_win.cpp drives Wine's real dialog manager, support_qt.cpp drives our Qt layer.
-#ifndef PUX_TESTS_SUPPORT_H
-#define PUX_TESTS_SUPPORT_H
+// dialog_driving_win.cpp drives Wine's real dialog manager, dialog_driving_qt.cpp our Qt layer.
+#ifndef PUX_TESTS_DIALOG_DRIVING_H
+#define PUX_TESTS_DIALOG_DRIVING_H
 
 #include <functional>
 #include <string>
@@ -24,7 +24,7 @@ void wait_for_activation(HWND dialog);
 
 #ifndef _WIN32
 // Waits until the last frame of every dialog that is showing is on the screen, and nothing has
-// been drawn since, as it is before a user acts (see support_qt.cpp for why). pump and soon do
+// been drawn since, as it is before a user acts (see dialog_driving_qt.cpp for why). pump and soon do
 // this; boxes are answered likewise. Only Wayland needs it; elsewhere it returns at once.
 void wait_for_frames();
 #endif
@@ -75,7 +75,7 @@ std::string proposed_by_open_box();
 int open_boxes_seen();
 
 // Runs the action once, soon, from within whatever event loop is running then (a modal
-// dialog's, for instance). Both are in support_extra.cpp.
+// dialog's, for instance). Both are in dialog_driving.cpp.
 void soon(std::function<void()> action);
 // The dialog that is showing now, such as the one a modal loop runs; null when none is.
 HWND active_dialog();
