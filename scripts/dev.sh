@@ -2,8 +2,8 @@
 # Sets up, builds and runs the PuX launcher on a Debian or Ubuntu machine.
 #   scripts/dev.sh run [FILE.tex]   install what is missing, build the Linux launcher, start it
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
-#   scripts/dev.sh package          install what is missing, write the Debian package and the
-#                                   Windows archive into dist/
+#   scripts/dev.sh package          install what is missing, write the Debian package, the
+#                                   Windows archive and the Windows installer into dist/
 set -euo pipefail
 # The launcher starts in the folder that the command was given from, so that the file names
 # given to it, and the files that the translator writes, are where the user is.
@@ -19,8 +19,10 @@ windows_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i
 # valgrind for the launcher's end-to-end run under memcheck.
 check_packages=(clang clang-format libclang-rt-14-dev llvm valgrind)
 # The packages: dpkg-shlibdeps (with file, which CPack uses to find the programs) computes the
-# Depends, lintian checks the package, unzip lists the archive.
-package_packages=(dpkg-dev file lintian unzip)
+# Depends, lintian checks the package, unzip lists the archive; msitools' wixl writes the
+# Windows installer (python3 derives its codes and sets its times), osslsigncode signs, openssl
+# reads the certificate and makes the tests' own.
+package_packages=(dpkg-dev file lintian unzip msitools python3 osslsigncode openssl)
 # The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
 linux_packages+=(dbus at-spi2-core python3-pyatspi)
 # On a GNOME-like desktop the open-file box is GTK's chooser, and Qt's own dialogs speak the
@@ -59,14 +61,27 @@ build() {
     cmake --build --preset "$1"
 }
 
+# Writes dist/pux-gui-VERSION-win32.msi from the files that went into the archive (signed, when
+# a certificate is given), and signs the installer itself.
+make_installer() {
+    local version msi
+    version=$(sed -n 's/^project(pux-gui VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    msi=build/package-windows/pux-gui-$version-win32.msi
+    bash packaging/make-msi.sh "$msi" "$version" build/package-windows/release-files
+    bash packaging/sign.sh "$msi"
+    cp "$msi" dist/
+}
+
 # Writes dist/pux-gui_VERSION_ARCH.deb and dist/pux-gui-VERSION-win32.zip from release builds
 # of their own, without the tests: the Linux one with the flags that Debian builds its packages
 # with, CPack stripping both programs.
 make_packages() {
+    # A certificate that cannot be used stops the packaging here, before any package is written.
+    bash packaging/sign.sh check
     # Every hardening feature, read-only relocations bound at start included.
     local DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export DEB_BUILD_MAINT_OPTIONS
-    rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
+    rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
     mkdir -p dist
     cmake -S . -B build/package-linux -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF \
         -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
@@ -81,7 +96,8 @@ make_packages() {
     cmake --build build/package-windows -j 8
     (cd build/package-windows && rm -f pux-gui-*-win32.zip && cpack -G ZIP)
     cp build/package-windows/pux-gui-*-win32.zip dist/
-    ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
+    make_installer
+    ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
 }
 
 case "${1:-}" in
