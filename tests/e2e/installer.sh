@@ -32,7 +32,6 @@ show_evidence() {
     show_file "stand-in log" "$work/stand-in.log"
     show_file "launcher output" "$work/launcher.out" 40
     show_file "msiexec log" "$work/msiexec.log" 40
-    [ -z "${PUX_INSTALLER_SHOT:-}" ] || import -window root "$PUX_INSTALLER_SHOT" 2>/dev/null || true
 }
 clean_up_more() { wineserver -k 2>/dev/null || true; }
 step="building the installers"
