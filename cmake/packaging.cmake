@@ -28,6 +28,9 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win32)
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+    # Signs the staged program before it is packed, and keeps the packed files for the installer.
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/windows-release-files.cmake)
+    set(CPACK_PUX_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 else()
     # The copyright file in Debian's machine-readable format. MIT's text is what Debian calls
     # the Expat licence; the paragraph holds it without its title and copyright line, indented

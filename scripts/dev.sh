@@ -2,8 +2,8 @@
 # Sets up, builds and runs the PuX launcher on a Debian or Ubuntu machine.
 #   scripts/dev.sh run [FILE.tex]   install what is missing, build the Linux launcher, start it
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
-#   scripts/dev.sh package          install what is missing, write the Debian package and the
-#                                   Windows archive into dist/
+#   scripts/dev.sh package          install what is missing, write the Debian package, the
+#                                   Windows archive and the Windows installer into dist/
 set -euo pipefail
 # The launcher starts in the folder that the command was given from, so that the file names
 # given to it, and the files that the translator writes, are where the user is.
@@ -50,6 +50,10 @@ dpkg-dev                            package  dpkg-shlibdeps computes the Debian 
 file                                package  CPack finds the programs to strip with it
 lintian                             package  checks the Debian package
 unzip                               package  lists the Windows archive
+msitools                            package  wixl writes the Windows installer
+osslsigncode                        package  signs the Windows program and installer
+openssl                             package  reads the signing certificate; makes the tests' own
+python3                             package  the installer's codes and times; reads sway's window tree
 clang                               check    the sanitizer build and the fuzzers
 clang-format                        check    the check that the sources are formatted
 libclang-rt-14-dev                  check    clang's sanitizer and fuzzer runtimes
@@ -65,7 +69,6 @@ x11-xserver-utils                   check    xrdb, for the layout check on a 192
 sway                                check    a headless wlroots compositor for the Wayland checks
 wtype                               check    keys on Wayland
 grim                                check    pictures on Wayland
-python3                             check    reads sway's window tree
 EOF
 
 # Prints the packages of the stages given, one a line.
@@ -101,14 +104,27 @@ build() {
     cmake --build --preset "$1"
 }
 
+# Writes dist/pux-gui-VERSION-win32.msi from the files that went into the archive (signed, when
+# a certificate is given), and signs the installer itself.
+make_installer() {
+    local version msi
+    version=$(sed -n 's/^project(pux-gui VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    msi=build/package-windows/pux-gui-$version-win32.msi
+    bash packaging/make-msi.sh "$msi" "$version" build/package-windows/release-files
+    bash packaging/sign.sh "$msi"
+    cp "$msi" dist/
+}
+
 # Writes dist/pux-gui_VERSION_ARCH.deb and dist/pux-gui-VERSION-win32.zip from release builds
 # of their own, without the tests: the Linux one with the flags that Debian builds its packages
 # with, CPack stripping both programs.
 make_packages() {
+    # A certificate that cannot be used stops the packaging here, before any package is written.
+    bash packaging/sign.sh check
     # Every hardening feature, read-only relocations bound at start included.
     local DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export DEB_BUILD_MAINT_OPTIONS
-    rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
+    rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
     mkdir -p dist
     cmake -S . -B build/package-linux -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF \
         -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
@@ -123,7 +139,8 @@ make_packages() {
     cmake --build build/package-windows -j 8
     (cd build/package-windows && rm -f pux-gui-*-win32.zip && cpack -G ZIP)
     cp build/package-windows/pux-gui-*-win32.zip dist/
-    ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
+    make_installer
+    ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
 }
 
 case "${1:-}" in

@@ -480,7 +480,7 @@ std::string manifest_file()
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwareOfDpiInUtf8)
+TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwarePerMonitorInUtf8)
 {
 #ifdef _WIN32
     std::vector<unsigned char> bytes = module_resource(MAKEINTRESOURCEA(24), 1);  // RT_MANIFEST
@@ -503,7 +503,23 @@ TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwareOfDpiInUtf8)
                   "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
               }),
               systems);
-    EXPECT_EQ("true", element_text(manifest, "dpiAware"));
+    // DPI awareness, each setting in the namespace of the Windows version that reads it: read
+    // in another, it would be ignored, and the dialog stretched as a picture.
+    const struct {
+        const char *setting;
+        const char *namespace_uri;
+        const char *value;
+    } dpi_settings[] = {
+        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
+        {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+         "PerMonitorV2, PerMonitor"},
+    };
+    for (const auto &expected : dpi_settings) {
+        const std::string element = std::string("<") + expected.setting + " xmlns=\"" +
+                                    expected.namespace_uri + "\">" + expected.value + "</" +
+                                    expected.setting + ">";
+        EXPECT_NE(std::string::npos, manifest.find(element)) << element;
+    }
 #ifdef PUX_WITHOUT_UTF8_CODE_PAGE
     EXPECT_EQ(std::string::npos, manifest.find("activeCodePage"));
 #else

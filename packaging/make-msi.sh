@@ -1,0 +1,46 @@
+#!/bin/bash
+# Writes the Windows installer of the PuX launcher with msitools' wixl:
+#   packaging/make-msi.sh OUTPUT.msi VERSION FOLDER
+# FOLDER holds what the installer carries: pux-gui.exe (signed already, if it is to be),
+# README.txt and LICENSE.txt. VERSION is the project's (MAJOR.MINOR.PATCH).
+#
+# The same inputs give the same file, bit for bit: the product code is derived from the version
+# alone (each version is a product of its own, which a major upgrade replaces), the package code
+# from the version and the bytes carried, and every time in the file is SOURCE_DATE_EPOCH (the
+# last commit's time when it is not set). wixl takes the cabinet's file times from the files, and
+# writes the time it ran and a random package code into the summary information, which
+# msi-summary.py then sets.
+set -euo pipefail
+[ $# -eq 3 ] || { echo "usage: $0 OUTPUT.msi VERSION FOLDER" >&2; exit 2; }
+output=$(realpath -m "$1") version=$2 payload=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "$0: not a version: $version" >&2; exit 2; }
+
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
+
+# Name-based (version 5) UUIDs in a namespace of the launcher's own, so that no other program's
+# codes can coincide with them.
+namespace=8f3b6c2a-51d7-4e0a-9c64-2b7e1d9a0f58
+name_uuid() {
+    python3 -c 'import sys, uuid; print("{%s}" % str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
+        "$namespace" "$1"
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pux-msi.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+for file in pux-gui.exe README.txt LICENSE.txt; do
+    [ -f "$payload/$file" ] || { echo "$0: no $file in $payload" >&2; exit 1; }
+    cp "$payload/$file" "$work/"
+done
+cp "$root/resources/pux-gui.ico" "$work/"
+touch -d "@$epoch" "$work"/*
+
+product_code=$(name_uuid "product $version")
+package_code=$(name_uuid "package $version $(cd "$work" && sha256sum pux-gui.exe README.txt LICENSE.txt pux-gui.ico | sha256sum)")
+
+# wixl finds the files by the names in the source, relative to the folder it runs in.
+(cd "$work" && wixl -D Version="$version" -D ProductCode="$product_code" \
+    -D PackageCode="$package_code" -o "$work/out.msi" "$here/pux-gui.wxs")
+python3 "$here/msi-summary.py" "$work/out.msi" "$epoch" "$package_code"
+mv "$work/out.msi" "$output"

@@ -1,0 +1,82 @@
+#!/bin/bash
+# Checks the Authenticode signing of the Windows files with a throwaway certificate made here:
+# packaging/sign.sh signs a copy of the build's program and an installer made from it, and
+# `osslsigncode verify` accepts both against that certificate and refuses them against another;
+# without a certificate nothing is signed and one line says so; and a wrong password, a missing
+# file or a file that is no certificate stops `dev.sh package` before it writes anything.
+#   tests/checks/signing.sh BUILD_DIR VERSION
+# BUILD_DIR is the Windows build (its pux-gui.exe, packaging/README.txt and LICENSE.txt).
+set -euo pipefail
+build=$(realpath "$1") version=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in openssl osslsigncode wixl python3; do
+    command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/pux-signing.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# A self-signed code-signing certificate, and another one that signed nothing.
+for name in release other; do
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=PuX launcher test $name" \
+        -addext extendedKeyUsage=codeSigning -keyout "$work/$name.key" -out "$work/$name.pem" \
+        2>/dev/null
+done
+openssl pkcs12 -export -inkey "$work/release.key" -in "$work/release.pem" \
+    -out "$work/release.p12" -passout pass:'a pass phrase'
+
+mkdir "$work/files"
+cp "$build/pux-gui.exe" "$build/packaging/README.txt" "$build/packaging/LICENSE.txt" "$work/files/"
+unsigned=$(sha256sum <"$work/files/pux-gui.exe")
+
+# Without a certificate: one line, and the files as they were.
+output=$(env -u PUX_SIGNING_PFX bash "$root/packaging/sign.sh" check)
+[ "$(printf '%s\n' "$output" | wc -l)" = 1 ] && [[ "$output" == *unsigned* ]] ||
+    fail "without a certificate, not one line saying the files are unsigned: $output"
+env -u PUX_SIGNING_PFX bash "$root/packaging/sign.sh" "$work/files/pux-gui.exe"
+[ "$(sha256sum <"$work/files/pux-gui.exe")" = "$unsigned" ] || fail "without a certificate the program changed"
+
+# With it: the program first, the installer made from the signed program, then the installer.
+export PUX_SIGNING_PFX=$work/release.p12 PUX_SIGNING_PASSWORD='a pass phrase'
+unset PUX_SIGNING_TIMESTAMP_URL
+bash "$root/packaging/sign.sh" check >/dev/null || fail "the certificate was refused"
+bash "$root/packaging/sign.sh" "$work/files/pux-gui.exe" >/dev/null || fail "could not sign the program"
+bash "$root/packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/files"
+bash "$root/packaging/sign.sh" "$work/pux-gui.msi" >/dev/null || fail "could not sign the installer"
+for file in "$work/files/pux-gui.exe" "$work/pux-gui.msi"; do
+    osslsigncode verify -CAfile "$work/release.pem" -in "$file" >"$work/verify.log" 2>&1 ||
+        { cat "$work/verify.log" >&2; fail "$(basename "$file") does not verify against the certificate"; }
+    ! osslsigncode verify -CAfile "$work/other.pem" -in "$file" >/dev/null 2>&1 ||
+        fail "$(basename "$file") verifies against a certificate that did not sign it"
+    grep -q '^Timestamp is not available' "$work/verify.log" ||
+        fail "$(basename "$file") has a timestamp, though no time-stamping service was named"
+done
+# The installer carries the signed program.
+msiextract -C "$work/extracted" "$work/pux-gui.msi" >/dev/null
+extracted=$(find "$work/extracted" -name pux-gui.exe)
+cmp -s "$extracted" "$work/files/pux-gui.exe" || fail "the installer does not carry the signed program"
+
+# A certificate that cannot be used stops the packaging before anything is built or written.
+# A copy of the scripts, so that whatever went wrong could not touch the source tree.
+mkdir "$work/tree"
+cp -r "$root/scripts" "$root/packaging" "$root/CMakeLists.txt" "$work/tree/"
+printf 'not a certificate\n' >"$work/not-a-certificate.p12"
+while IFS='|' read -r case pfx password expected; do
+    if PUX_SIGNING_PFX=$pfx PUX_SIGNING_PASSWORD=$password \
+        bash "$work/tree/scripts/dev.sh" package >"$work/package.log" 2>&1; then
+        fail "$case: packaging went on"
+    fi
+    grep -q "$expected" "$work/package.log" || fail "$case: no clear message: $(tail -n 3 "$work/package.log")"
+    [ ! -e "$work/tree/dist" ] && [ ! -e "$work/tree/build" ] || fail "$case: packaging wrote files"
+done <<EOF
+wrong password|$work/release.p12|wrong|the password in PUX_SIGNING_PASSWORD does not open
+no such file|$work/missing.p12|a pass phrase|cannot read the certificate
+not a certificate|$work/not-a-certificate.p12|a pass phrase|is not a PKCS#12 certificate
+EOF
+
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS (signing: program and installer verify, unsigned without a certificate, bad certificates stop)"
