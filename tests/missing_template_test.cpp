@@ -108,7 +108,7 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
     winqt_set_resource_script("// no dialog here\n");
     support::begin_boxes(nullptr);
     char tail[] = "paper.tex";
-    int result = WinMain(GetModuleHandleA(0), 0, tail, 10);
+    int result = WinMain(GetModuleHandleA(0), 0, tail, SW_SHOWDEFAULT);
     std::vector<support::seen_box> boxes = support::end_boxes();
     winqt_set_resource_script(nullptr);
     EXPECT_EQ(0, result);

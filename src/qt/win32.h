@@ -47,6 +47,9 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define IDCANCEL 2
 #define MB_ICONINFORMATION 0x00000040L
 
+// WinMain's show argument when the starting program gives none.
+#define SW_SHOWDEFAULT 10
+
 #define OFN_HIDEREADONLY 0x00000004
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
@@ -94,6 +97,10 @@ typedef struct {
     void *lpfnHook;
     LPCSTR lpTemplateName;
 } OPENFILENAMEA;
+
+// The size that marks this older form of the record, as the 32-bit Win32 counts it. The layer
+// reads every field whatever the size says.
+#define OPENFILENAME_SIZE_VERSION_400A 76
 
 // Dialog manager.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init);
