@@ -36,7 +36,7 @@ dialog_record *create_dialog(LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init,
     if (name == 0 || name > 0xffff)
         return nullptr;  // templates are named by integer IDs only
     winqt_dialog_template t;
-    if (!winqt_parse_dialog(winqt_resource_script_text(), static_cast<int>(name), t))
+    if (!winqt_read_dialog_template(winqt_resource_script, static_cast<int>(name), t))
         return nullptr;
 
     auto *window = new dialog_window(winqt_window_of(owner));
