@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform.h"
+#include "qt/win32_for_tests.h"
 #include "qt/posix/file_names.h"
 #include "pux-gui.h"
 

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "platform.h"
+#ifndef _WIN32
+#include "qt/win32_for_tests.h"
+#endif
 #include "pux-gui.h"
 
 static double milliseconds_of(void (*step)(HWND), HWND dlg)

@@ -13,6 +13,7 @@
 
 #include "fuzz_tree.h"
 #include "platform.h"
+#include "qt/win32_for_tests.h"
 #include "pux-gui.h"
 #include "support/word_readers.h"
 

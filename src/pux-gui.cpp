@@ -23,9 +23,6 @@ char pux_command[256];
 char pux_file[1000];
 int pux_fault;
 
-// The size of the older form of the open-file record.
-#define PUX_OFN_SIZE 76
-
 // Texts of the launcher's refusals, one per fault.
 const char *pux_fault_message(int fault)
 {
@@ -386,7 +383,7 @@ int pux_getfile(HWND dlg)
     OPENFILENAMEA record;
 
     memset(&record, 0, sizeof record);
-    record.lStructSize = PUX_OFN_SIZE;
+    record.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     record.hwndOwner = 0;
     record.lpstrFilter = "Tex File(*.tex)\0*.tex;\0";
     record.nFilterIndex = 0;

@@ -64,7 +64,7 @@ protected:
 TEST_F(AccessibleDialog, ChildrenFollowTheTemplateWithTheirOwnRoles)
 {
     winqt_dialog_template t;
-    ASSERT_TRUE(winqt_parse_dialog(winqt_resource_script_text(), IDD_LAUNCHER, t));
+    ASSERT_TRUE(winqt_read_dialog_template(winqt_resource_script, IDD_LAUNCHER, t));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(winqt_widget_of(dialog));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Dialog);

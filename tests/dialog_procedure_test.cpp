@@ -215,7 +215,7 @@ TEST(ProgramEntry, CopiesAtMost999CharactersOfTheTail)
             support::press_key(dlg, VK_ESCAPE);
         });
         std::string tail = c.tail;
-        EXPECT_EQ(0, WinMain(GetModuleHandleA(0), 0, &tail[0], 10));
+        EXPECT_EQ(0, WinMain(GetModuleHandleA(0), 0, &tail[0], SW_SHOWDEFAULT));
         EXPECT_EQ(c.kept, std::string(pux_file));
         EXPECT_EQ(c.kept, shown);
         EXPECT_EQ(0, pux_file[999]);

@@ -1,6 +1,7 @@
 // The program's failure path: without its dialog template 100 it shows the "Launcher failed!"
 // box and then exits with 0. On Windows a build of the program without its resources runs as a
-// process of its own; on Linux the layer is handed a resource script without the dialog.
+// process of its own; on Linux these cases are a test program of their own, which carries a
+// resource script without any dialog (no-dialog.rc) in place of the program's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,6 @@
 #include <windows.h>
 #else
 #include "support/launcher_dialog.h"
-#include "qt/resource_script.h"
 #endif
 
 #ifdef _WIN32
@@ -103,14 +103,35 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
 
 #else
 
+namespace
+{
+
+int procedure_calls = 0;
+
+INT_PTR CALLBACK CountingDlgProc(HWND, UINT, WPARAM, LPARAM)
+{
+    ++procedure_calls;
+    return TRUE;
+}
+
+}  // namespace
+
+TEST(MissingTemplate, NoDialogIsMadeAndTheProcedureIsNeverCalled)
+{
+    procedure_calls = 0;
+    EXPECT_EQ(-1, DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0,
+                                  CountingDlgProc, 0));
+    EXPECT_EQ(nullptr, CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0,
+                                          CountingDlgProc, 0));
+    EXPECT_EQ(0, procedure_calls);
+}
+
 TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
 {
-    winqt_set_resource_script("// no dialog here\n");
     support::begin_boxes(nullptr);
     char tail[] = "paper.tex";
-    int result = WinMain(GetModuleHandleA(0), 0, tail, 10);
+    int result = WinMain(GetModuleHandleA(0), 0, tail, SW_SHOWDEFAULT);
     std::vector<support::seen_box> boxes = support::end_boxes();
-    winqt_set_resource_script(nullptr);
     EXPECT_EQ(0, result);
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ("Launcher failed!", boxes[0].text);

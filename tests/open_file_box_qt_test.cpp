@@ -40,7 +40,7 @@ BOOL open_file(char *buffer, DWORD size)
     });
     OPENFILENAMEA record;
     std::memset(&record, 0, sizeof record);
-    record.lStructSize = 76;
+    record.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     record.lpstrFilter = "Tex File(*.tex)\0*.tex;\0";
     record.lpstrFile = buffer;
     record.nMaxFile = size;

@@ -13,8 +13,6 @@
 #include "qt/layer.h"
 #include "qt/resource_script.h"
 
-extern const char winqt_resource_script[];
-
 namespace
 {
 
@@ -37,13 +35,7 @@ std::string script_with(const std::string &from, const std::string &to)
     return script;
 }
 
-class BrokenScript : public testing::Test
-{
-protected:
-    void TearDown() override { winqt_set_resource_script(nullptr); }
-};
-
-TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
+TEST(BrokenScript, NoTemplateReadsFromIt)
 {
     const std::string full = winqt_resource_script;
     const size_t control_at = full.find("CONTROL \"Run\"");
@@ -74,30 +66,36 @@ TEST_F(BrokenScript, NoDialogIsMadeAndTheProcedureIsNeverCalled)
                      "\"Headers:\", IDC_HEADERS_LABEL, Static")},
         {"garbage in a control", script_with("CONTROL \"Link\"", "CONTROL $%! \"Link\"")},
     };
-    const int windows_before = QApplication::topLevelWidgets().size();
     for (const broken_case &c : cases) {
         SCOPED_TRACE(c.what);
         winqt_dialog_template parsed;
-        EXPECT_FALSE(winqt_parse_dialog(c.script.c_str(), IDD_LAUNCHER, parsed));
-        winqt_set_resource_script(c.script.c_str());
-        procedure_calls = 0;
-        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0,
-                                  CountingDlgProc, 0),
-                  -1);
-        EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), MAKEINTRESOURCEA(IDD_LAUNCHER), 0,
-                                     CountingDlgProc, 0),
-                  nullptr);
-        EXPECT_EQ(procedure_calls, 0);
-        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+        EXPECT_FALSE(winqt_read_dialog_template(c.script.c_str(), IDD_LAUNCHER, parsed));
     }
 }
 
-TEST_F(BrokenScript, ANamedTemplateOrNullNameIsNotFound)
+// A template that the program's script cannot give, whether missing or unreadable, takes the
+// same way out of the dialog manager; a program without template 100 is tried in
+// missing_template_test.cpp.
+TEST(BrokenScript, ATemplateThatIsNotThereMakesNoDialog)
 {
-    procedure_calls = 0;
-    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), "PUXDIALOG", 0, CountingDlgProc, 0), -1);
-    EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), nullptr, 0, CountingDlgProc, 0), -1);
-    EXPECT_EQ(procedure_calls, 0);
+    struct missing_case {
+        const char *what;
+        LPCSTR name;
+    };
+    const missing_case cases[] = {
+        {"an ID that the script lacks", MAKEINTRESOURCEA(IDD_LAUNCHER + 1)},
+        {"a name", "PUXDIALOG"},
+        {"no name", nullptr},
+    };
+    const int windows_before = QApplication::topLevelWidgets().size();
+    for (const missing_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        procedure_calls = 0;
+        EXPECT_EQ(DialogBoxParamA(GetModuleHandleA(0), c.name, 0, CountingDlgProc, 0), -1);
+        EXPECT_EQ(CreateDialogParamA(GetModuleHandleA(0), c.name, 0, CountingDlgProc, 0), nullptr);
+        EXPECT_EQ(procedure_calls, 0);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+    }
 }
 
 TEST(ResourceScript, ReadsTheResourceCompilersNotation)
@@ -114,7 +112,7 @@ TEST(ResourceScript, ReadsTheResourceCompilersNotation)
                          "    CONTROL \"\", 100, 0x0081, WS_TABSTOP, 5, 6, 7, 8, 0\n"
                          "}\n";
     winqt_dialog_template t;
-    ASSERT_TRUE(winqt_parse_dialog(script, 100, t));
+    ASSERT_TRUE(winqt_read_dialog_template(script, 100, t));
     EXPECT_EQ(t.x, 16);
     EXPECT_EQ(t.y, -2);
     EXPECT_EQ(t.cx, 30);
@@ -130,9 +128,9 @@ TEST(ResourceScript, ReadsTheResourceCompilersNotation)
     EXPECT_EQ(t.controls[1].id, 100);
     EXPECT_EQ(t.controls[1].class_ordinal, 0x81);
     EXPECT_EQ(t.controls[1].style, 0x50010000UL);
-    EXPECT_TRUE(winqt_parse_dialog(script, 101, t));
+    EXPECT_TRUE(winqt_read_dialog_template(script, 101, t));
     EXPECT_EQ(t.controls.size(), 0u);
-    EXPECT_FALSE(winqt_parse_dialog(script, 1, t));
+    EXPECT_FALSE(winqt_read_dialog_template(script, 1, t));
 }
 
 // Names in a script come from its #define lines and from the resource header that the program
@@ -176,7 +174,7 @@ TEST(ResourceScript, NamesComeFromDefinitionsAndTheCarriedHeader)
     for (const named_case &c : cases) {
         SCOPED_TRACE(c.what);
         winqt_dialog_template t;
-        const bool read = winqt_parse_dialog(c.script, c.dialog, t);
+        const bool read = winqt_read_dialog_template(c.script, c.dialog, t);
         EXPECT_EQ(read, c.id != 0);
         if (read) {
             ASSERT_EQ(t.controls.size(), 1u);

@@ -18,7 +18,6 @@
 #include <strings.h>
 
 #include "qt/resource_script.h"
-extern const char winqt_resource_script[];
 #endif
 
 namespace
@@ -279,7 +278,7 @@ bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER,
                  const char *script = winqt_resource_script)
 {
     winqt_dialog_template parsed;
-    if (!winqt_parse_dialog(script, id, parsed))
+    if (!winqt_read_dialog_template(script, id, parsed))
         return false;
     frame.x = parsed.x;
     frame.y = parsed.y;

@@ -538,7 +538,7 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
             click(dlg, IDC_QUIT);
         });
         std::string tail = f.path;
-        EXPECT_EQ(0, WinMain(GetModuleHandleA(0), 0, &tail[0], 10));
+        EXPECT_EQ(0, WinMain(GetModuleHandleA(0), 0, &tail[0], SW_SHOWDEFAULT));
         EXPECT_EQ(f.path, field);
         expect_translated_and_split(tools, f, folder_shown(false), display, status);
     }

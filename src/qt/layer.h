@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "qt/resource_script.h"
-#include "qt/win32.h"
+#include "qt/win32_for_tests.h"
 
 class QLabel;
 class QWidget;

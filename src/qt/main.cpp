@@ -85,5 +85,5 @@ int main(int argc, char **argv)
     winqt_load_qt_translations();
     std::vector<char> tail_buffer(tail.begin(), tail.end());
     tail_buffer.push_back('\0');
-    return WinMain(GetModuleHandleA(nullptr), nullptr, tail_buffer.data(), 10 /* SW_SHOWDEFAULT */);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, tail_buffer.data(), SW_SHOWDEFAULT);
 }

@@ -9,9 +9,6 @@
 #include <strings.h>
 #include <map>
 
-extern const char winqt_resource_script[];
-extern const char winqt_resource_header[];
-
 namespace
 {
 
@@ -458,16 +455,9 @@ private:
     }
 };
 
-std::string &replacement_script()
-{
-    static std::string text;
-    return text;
-}
-bool replaced = false;
-
 }  // namespace
 
-bool winqt_parse_dialog(const char *script, int id, winqt_dialog_template &out)
+bool winqt_read_dialog_template(const char *script, int id, winqt_dialog_template &out)
 {
     if (!script)
         return false;
@@ -488,15 +478,4 @@ bool winqt_parse_dialog(const char *script, int id, winqt_dialog_template &out)
         return dialog_parser(tokens, i + 2).read(out);
     }
     return false;
-}
-
-const char *winqt_resource_script_text()
-{
-    return replaced ? replacement_script().c_str() : winqt_resource_script;
-}
-
-void winqt_set_resource_script(const char *script)
-{
-    replaced = script != nullptr;
-    replacement_script() = script ? script : "";
 }

@@ -27,16 +27,15 @@ struct winqt_dialog_template {
     std::vector<winqt_dialog_control> controls;
 };
 
-// Reads the DIALOG statement with the given integer ID from a resource script. False when the
-// script holds no such statement or the statement cannot be read; out is then unspecified.
-bool winqt_parse_dialog(const char *script, int id, winqt_dialog_template &out);
+// The resource script that the program carries, and the header that names its resources, which
+// the script's #include "resource.h" reads: resources/pux-gui.rc and resources/resource.h for
+// the launcher, embedded by the build (winqt_embed_resources in src/qt/CMakeLists.txt).
+extern const char winqt_resource_script[];
+extern const char winqt_resource_header[];
 
-// The script the layer reads its dialogs from: the embedded copy of resources/pux-gui.rc,
-// unless a test has put another in its place.
-const char *winqt_resource_script_text();
-
-// Test hook: reads dialogs from a copy of the given text from now on; null goes back to the
-// embedded script.
-void winqt_set_resource_script(const char *script);
+// Reads the DIALOG statement with the given integer ID from the text of a resource script. False
+// when the script holds no such statement or the statement cannot be read; out is then
+// unspecified.
+bool winqt_read_dialog_template(const char *script, int id, winqt_dialog_template &out);
 
 #endif

@@ -1,6 +1,7 @@
-// The subset of the Win32 interface that the launcher and its tests use, supplied on POSIX
-// systems by our own layer over Qt Widgets. Names, types, values and return conventions are
-// those of Win32, so that one launcher source builds on both platforms.
+// The subset of the Win32 interface that the launcher uses, supplied on Linux by our own layer
+// over Qt Widgets. Names, types, values and return conventions are those of Win32, so that one
+// launcher source builds on both platforms. What only the tests and the tools call is declared
+// in win32_for_tests.h.
 #ifndef PUX_QT_WIN32_H
 #define PUX_QT_WIN32_H
 
@@ -35,40 +36,19 @@ typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 
 #define LOWORD(l) ((WORD)(((UINT_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((UINT_PTR)(l)) >> 16) & 0xffff))
-#define MAKEWPARAM(lo, hi) ((WPARAM)(((WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
 #define MAKEINTRESOURCEA(i) ((LPSTR)(UINT_PTR)(WORD)(i))
 
-#define WM_SETTEXT 0x000C
-#define WM_GETTEXT 0x000D
-#define WM_GETTEXTLENGTH 0x000E
-#define WM_CLOSE 0x0010
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 
-#define BM_GETCHECK 0x00F0
-#define BM_CLICK 0x00F5
-#define BN_CLICKED 0
-#define EN_SETFOCUS 0x0100
-#define EN_KILLFOCUS 0x0200
-#define EN_CHANGE 0x0300
-#define EN_UPDATE 0x0400
 #define BST_UNCHECKED 0
-#define BST_CHECKED 1
 
 #define IDOK 1
 #define IDCANCEL 2
-#define MB_OK 0x00000000L
 #define MB_ICONINFORMATION 0x00000040L
 
-#define VK_TAB 0x09
-#define VK_RETURN 0x0D
-#define VK_SHIFT 0x10
-#define VK_ESCAPE 0x1B
-#define VK_SPACE 0x20
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
+// WinMain's show argument when the starting program gives none.
+#define SW_SHOWDEFAULT 10
 
 #define OFN_HIDEREADONLY 0x00000004
 
@@ -118,22 +98,18 @@ typedef struct {
     LPCSTR lpTemplateName;
 } OPENFILENAMEA;
 
+// The size that marks this older form of the record, as the 32-bit Win32 counts it. The layer
+// reads every field whatever the size says.
+#define OPENFILENAME_SIZE_VERSION_400A 76
+
 // Dialog manager.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init);
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR tmpl, HWND owner, DLGPROC proc, LPARAM init);
 BOOL EndDialog(HWND dialog, INT_PTR result);
-BOOL DestroyWindow(HWND window);
-HWND GetDlgItem(HWND dialog, int id);
-int GetDlgCtrlID(HWND control);
-HWND GetFocus(void);
-HWND SetFocus(HWND window);
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int size);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
-LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Message boxes and the open-file box.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

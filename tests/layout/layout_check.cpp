@@ -6,8 +6,10 @@
 //   - with --reference, every rectangle is FACTOR times the one measured at scale 1.
 // Rectangles are in device pixels, so that layouts at different scales can be compared.
 //
-// Usage: layout-check [--script FILE] [--write FILE] [--reference FILE FACTOR]
-//   --script FILE     measures template 100 of this resource script instead of the program's
+// Template 100 comes from the resource script that the tool carries: the program's in
+// layout-check, tests/layout/cramped.rc in layout-check-cramped.
+//
+// Usage: layout-check [--write FILE] [--reference FILE FACTOR]
 //   --write FILE      writes the measured rectangles, one control a line: ID X Y WIDTH HEIGHT
 //   --reference FILE FACTOR  compares with rectangles written at scale 1
 // Exits 0 when every check holds, 1 when one fails (each failure is listed), 2 on bad use.
@@ -260,20 +262,16 @@ void compare_with_reference(const char *path, double factor,
 
 int main(int argc, char **argv)
 {
-    const char *write_path = nullptr, *reference_path = nullptr, *script_path = nullptr;
+    const char *write_path = nullptr, *reference_path = nullptr;
     double factor = 1;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
-            script_path = argv[++i];
-        } else if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--write") && i + 1 < argc) {
             write_path = argv[++i];
         } else if (!std::strcmp(argv[i], "--reference") && i + 2 < argc) {
             reference_path = argv[++i];
             factor = std::atof(argv[++i]);
         } else {
-            std::fprintf(
-                stderr,
-                "usage: layout-check [--script FILE] [--write FILE] [--reference FILE FACTOR]\n");
+            std::fprintf(stderr, "usage: layout-check [--write FILE] [--reference FILE FACTOR]\n");
             return 2;
         }
     }
@@ -281,22 +279,8 @@ int main(int argc, char **argv)
     char *qt_argv[] = {argv[0], nullptr};
     QApplication application(qt_argc, qt_argv);
 
-    std::string script;
-    if (script_path) {
-        FILE *in = std::fopen(script_path, "r");
-        if (!in) {
-            std::fprintf(stderr, "layout-check: cannot read %s\n", script_path);
-            return 2;
-        }
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-            script.append(buffer, got);
-        std::fclose(in);
-        winqt_set_resource_script(script.c_str());
-    }
     winqt_dialog_template t;
-    if (!winqt_parse_dialog(winqt_resource_script_text(), IDD_LAUNCHER, t)) {
+    if (!winqt_read_dialog_template(winqt_resource_script, IDD_LAUNCHER, t)) {
         std::fprintf(stderr, "layout-check: template 100 cannot be read\n");
         return 1;
     }

@@ -5,11 +5,12 @@
 # rectangles with those at scale 1. A cramped template then proves that the check rejects what
 # does not fit.
 #
-# Usage: scaling.sh LAYOUT_CHECK
+# Usage: scaling.sh LAYOUT_CHECK LAYOUT_CHECK_CRAMPED (the same tool, carrying cramped.rc)
 # Exits 77 (skipped) when Xvfb or xrdb is missing.
 set -euo pipefail
 
 layout_check=$1
+layout_check_cramped=$2
 here=$(dirname "$0")
 
 source "$here/../e2e/common.sh"
@@ -45,7 +46,7 @@ xrdb -remove
 # The cramped template: each control that cannot hold its text is named, and only those.
 echo "== a template that does not fit"
 status=0
-"$layout_check" --script "$here/cramped.rc" >"$work/cramped" 2>&1 || status=$?
+"$layout_check_cramped" >"$work/cramped" 2>&1 || status=$?
 named=$(sed -n 's/^FAIL: control \([0-9]*\).*/\1/p' "$work/cramped" | sort -u | tr '\n' ' ')
 if [ "$status" -ne 1 ] || [ "$named" != "201 202 204 205 206 " ]; then
     cat "$work/cramped"

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform.h"
+#ifndef _WIN32
+#include "qt/win32_for_tests.h"
+#endif
 
 namespace support
 {
