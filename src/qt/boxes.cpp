@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "qt/layer.h"
 #include "qt/win32_styles.h"
@@ -47,6 +48,20 @@ QStringList name_filters(const char *list)
         list = patterns + std::strlen(patterns) + 1;
     }
     return filters;
+}
+
+// Win32's box makes the chosen file's folder the process's current one, so that what works on
+// the file lands beside it and a relative name typed afterwards is resolved there; programs
+// rely on it. A folder that cannot be entered (a name typed into a folder that does not exist)
+// leaves the current folder as it was, as a failed chdir does.
+void enter_folder_of(const std::string &chosen)
+{
+    const size_t slash = chosen.rfind('/');
+    if (slash == std::string::npos)
+        return;  // a bare name is in the current folder already
+    const std::string folder = slash == 0 ? std::string("/") : chosen.substr(0, slash);
+    if (chdir(folder.c_str()) != 0)
+        return;
 }
 
 }  // namespace
@@ -112,5 +127,6 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     record->nFileOffset = static_cast<WORD>(name_at);
     record->nFileExtension =
         static_cast<WORD>(dot != std::string::npos && dot >= name_at ? dot + 1 : chosen.size());
+    enter_folder_of(chosen);
     return TRUE;
 }
