@@ -1,6 +1,8 @@
 // The open-file box and the current folder: a pick makes the chosen file's folder the current
 // one, as Win32's box does, so that Run translates the file beside it and a relative name typed
-// afterwards is resolved there; a cancel moves nothing.
+// afterwards is resolved there; a cancel moves nothing. Linux only: Wine's box enters the
+// folders that the user browses to, but not the folder of a whole path typed in its name field,
+// which is how the Windows test helper answers it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "fixtures.h"
 #include "launcher.h"
 
+#ifndef _WIN32
 namespace
 {
 
@@ -50,3 +53,4 @@ TEST(OpenBoxFolder, APickEntersTheFilesFolderAndACancelStays)
 }
 
 }  // namespace
+#endif
