@@ -74,6 +74,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     QMessageBox box(icon_of(type), winqt_from_local(caption ? caption : "Error"),
                     winqt_from_local(text), QMessageBox::Ok, owner_window);
     box.setTextFormat(Qt::PlainText);  // a file name is never markup
+    // The application stays left to right; Qt's own boxes follow the user's language.
+    box.setLayoutDirection(winqt_language_direction());
     if (owner_window)
         box.setWindowModality(Qt::WindowModal);
     box.exec();
@@ -88,6 +90,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     // the desktop portal's, KDE's) or Qt's own is Qt's choice, not ours.
     QFileDialog box(winqt_window_of(record->hwndOwner));
     box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setLayoutDirection(winqt_language_direction());  // as the message box
     box.setAcceptMode(QFileDialog::AcceptOpen);
     // Unless the record asks for an existing file, any name the user types is taken.
     box.setFileMode(record->Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile
