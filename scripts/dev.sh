@@ -23,6 +23,8 @@ check_packages=(clang clang-format libclang-rt-14-dev llvm valgrind)
 package_packages=(dpkg-dev file lintian unzip)
 # The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
 linux_packages+=(dbus at-spi2-core python3-pyatspi)
+# The check of the AppStream metainfo that software centres read.
+linux_packages+=(appstream)
 # On a GNOME-like desktop the open-file box is GTK's chooser, and Qt's own dialogs speak the
 # user's language: what the package recommends.
 linux_packages+=(qt6-gtk-platformtheme qt6-translations-l10n)

@@ -12,7 +12,7 @@
 #              terminal: started in a terminal as `pux-gui PATH`, it runs where it was started.
 #   INSTALLED  a build folder, installed first into a scratch prefix whose name holds a blank
 #              and a letter outside ASCII; or an installed desktop entry (.../share/applications/
-#              pux-gui.desktop), whose program is .../bin/pux-gui.
+#              org.example.pux_gui.desktop), whose program is .../bin/pux-gui.
 # Exits 77 (skipped) when a tool that it needs is missing, and says which.
 set -euo pipefail
 
@@ -37,7 +37,7 @@ show_evidence() { show_file "stand-in log" "${log:-}"; }
 if [ -d "$installed" ]; then
     prefix="$work/Programs für alle"
     cmake --install "$installed" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "could not install: $(cat "$work/install.log")"
-    entry=$prefix/share/applications/pux-gui.desktop
+    entry=$prefix/share/applications/org.example.pux_gui.desktop
 else
     entry=$installed
     prefix=$(cd "$(dirname "$entry")/../.." && pwd)
