@@ -25,6 +25,12 @@ if(starter MATCHES "[^A-Za-z0-9/._+-]")
     set(PUX_DESKTOP_EXEC "\"${inner}\"")
 endif()
 string(REPLACE "%" "%%" PUX_DESKTOP_EXEC "${PUX_DESKTOP_EXEC}")
+# GLib finds an entry's program by the first word of Exec as written, before it turns %% back
+# into %, so it would look for a path that does not exist and refuse to load the entry. /bin/sh
+# is always found, and runs the script by its path once %% has become %.
+if(starter MATCHES "%")
+    set(PUX_DESKTOP_EXEC "/bin/sh ${PUX_DESKTOP_EXEC}")
+endif()
 
 # A staging folder of each destination's own, so that installs into several prefixes at once
 # (as the tests do) do not write the same files.
