@@ -25,13 +25,19 @@ if(starter MATCHES "[^A-Za-z0-9/._+-]")
     set(PUX_DESKTOP_EXEC "\"${inner}\"")
 endif()
 string(REPLACE "%" "%%" PUX_DESKTOP_EXEC "${PUX_DESKTOP_EXEC}")
+# GLib finds an entry's program by the first word of Exec as written, before it turns %% back
+# into %, so it would look for a path that does not exist and refuse to load the entry. /bin/sh
+# is always found, and runs the script by its path once %% has become %.
+if(starter MATCHES "%")
+    set(PUX_DESKTOP_EXEC "/bin/sh ${PUX_DESKTOP_EXEC}")
+endif()
 
 # A staging folder of each destination's own, so that installs into several prefixes at once
 # (as the tests do) do not write the same files.
 string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(staging "${PUX_STAGING_DIR}/${destination}")
 configure_file("${PUX_SOURCE_DIR}/resources/start-in-file-folder.in" "${staging}/start-in-file-folder" @ONLY)
-configure_file("${PUX_SOURCE_DIR}/resources/pux-gui.desktop.in" "${staging}/pux-gui.desktop" @ONLY)
+configure_file("${PUX_SOURCE_DIR}/resources/org.example.pux_gui.desktop.in" "${staging}/org.example.pux_gui.desktop" @ONLY)
 file(INSTALL "${staging}/start-in-file-folder" DESTINATION "${starter_dir}"
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-file(INSTALL "${staging}/pux-gui.desktop" DESTINATION "${full_DATADIR}/applications")
+file(INSTALL "${staging}/org.example.pux_gui.desktop" DESTINATION "${full_DATADIR}/applications")

@@ -1,5 +1,5 @@
-// Stand-ins for the dialog manager and the interpreter, so that the normaliser's fuzzer links
-// the launcher without the Qt layer. The normaliser never calls them; any call is a fault.
+// Stand-ins for the dialog manager, so that the normaliser's fuzzer links the launcher without
+// the Qt layer. The normaliser never calls them; any call is a fault.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -54,8 +54,4 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *)
 HMODULE GetModuleHandleA(LPCSTR)
 {
     not_for_the_normaliser("GetModuleHandleA");
-}
-int pux_run_command(const char *)
-{
-    not_for_the_normaliser("pux_run_command");
 }

@@ -38,6 +38,7 @@ qt6-wayland                         linux    Qt's wayland platform
 dbus                                linux    the session bus of the accessibility and chooser checks
 at-spi2-core                        linux    the AT-SPI bus and registry that screen readers use
 python3-pyatspi                     linux    reads the accessibility tree as a screen reader does
+appstream                           linux    validates the AppStream metainfo that software centres read
 qt6-gtk-platformtheme               linux    GTK's file chooser on GNOME-like desktops; recommended
 qt6-translations-l10n               linux    Qt's own dialogs in the user's language; recommended
 g++-mingw-w64-i686-posix            windows  compiles the 32-bit Windows program, posix thread model

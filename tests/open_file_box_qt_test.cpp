@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "qt/layer.h"
@@ -51,10 +52,13 @@ BOOL open_file(char *buffer, DWORD size)
 TEST(OpenFileBox, ReturnsTheChosenPathOnlyWhenItFits)
 {
     const std::string chosen = "/tmp/a folder/chosen.tex";  // need not exist
+    const std::string folder_before = std::filesystem::current_path().string();
     char buffer[64] = "start.tex";
     support::answer_open_box(chosen.c_str());
     EXPECT_TRUE(open_file(buffer, sizeof buffer));
     EXPECT_EQ(std::string(buffer), chosen);
+    // A folder that cannot be entered leaves the current one as it was.
+    EXPECT_EQ(std::filesystem::current_path().string(), folder_before);
     EXPECT_EQ(support::proposed_by_open_box(), "start.tex");
     // The pattern, without its semicolon, where Qt looks for it; the box shows the description.
     EXPECT_EQ(open_view.filters.join("|").toStdString(), "Tex File(*.tex) (*.tex)");

@@ -667,6 +667,51 @@ TEST_F(RunnerCorners, ConsoleInterruptsAsTheCommandEndsSpareTheLauncher)
     }
     stop_watching_notices();
 }
+
+// The test's own process outlives the Ctrl+C that it sends to the console for its death tests.
+static BOOL WINAPI spare_the_test_runner(DWORD)
+{
+    return TRUE;
+}
+
+// A Ctrl+C that belongs to no command, before any command has run or more than a second after
+// the last one ended, ends the launcher as it ends any console program. Each case runs in a
+// process of its own, which must end with the status of a process that Ctrl+C ended.
+TEST_F(RunnerCorners, ConsoleInterruptsOutsideACommandEndTheLauncher)
+{
+    if (GetConsoleWindow() == 0)
+        GTEST_SKIP() << "no console to send Ctrl+C in; the test command runs this under a terminal";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    tree.file("paper.tex");
+    type(dlg, IDC_FILE, "paper.tex");
+    const struct {
+        const char *what;
+        bool after_a_command;
+    } cases[] = {
+        {"before any command", false},
+        {"more than a second after a command", true},
+    };
+    ASSERT_TRUE(SetConsoleCtrlHandler(spare_the_test_runner, TRUE));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                // This process ran the test from its start, so it holds the runner's handler.
+                SetConsoleCtrlHandler(spare_the_test_runner, FALSE);
+                if (c.after_a_command) {
+                    run();
+                    Sleep(1500);
+                }
+                GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+                Sleep(5000);
+                fprintf(stderr, "the launcher outlived the Ctrl+C\n");
+                _exit(3);
+            },
+            // Windows gives a process that Ctrl+C ended this status; Wine gives 0.
+            [](int status) { return status == (int)0xC000013AL || status == 0; }, "");
+    }
+    SetConsoleCtrlHandler(spare_the_test_runner, FALSE);
+}
 #endif
 
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <unistd.h>
 
 #include "qt/layer.h"
 #include "qt/win32_styles.h"
@@ -49,6 +50,20 @@ QStringList name_filters(const char *list)
     return filters;
 }
 
+// Win32's box makes the chosen file's folder the process's current one, so that what works on
+// the file lands beside it and a relative name typed afterwards is resolved there; programs
+// rely on it. A folder that cannot be entered (a name typed into a folder that does not exist)
+// leaves the current folder as it was, as a failed chdir does.
+void enter_folder_of(const std::string &chosen)
+{
+    const size_t slash = chosen.rfind('/');
+    if (slash == std::string::npos)
+        return;  // a bare name is in the current folder already
+    const std::string folder = slash == 0 ? std::string("/") : chosen.substr(0, slash);
+    if (chdir(folder.c_str()) != 0)
+        return;
+}
+
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
@@ -59,6 +74,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     QMessageBox box(icon_of(type), winqt_from_local(caption ? caption : "Error"),
                     winqt_from_local(text), QMessageBox::Ok, owner_window);
     box.setTextFormat(Qt::PlainText);  // a file name is never markup
+    // The application stays left to right; Qt's own boxes follow the user's language.
+    box.setLayoutDirection(winqt_language_direction());
     if (owner_window)
         box.setWindowModality(Qt::WindowModal);
     box.exec();
@@ -73,6 +90,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     // the desktop portal's, KDE's) or Qt's own is Qt's choice, not ours.
     QFileDialog box(winqt_window_of(record->hwndOwner));
     box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setLayoutDirection(winqt_language_direction());  // as the message box
     box.setAcceptMode(QFileDialog::AcceptOpen);
     // Unless the record asks for an existing file, any name the user types is taken.
     box.setFileMode(record->Flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile
@@ -112,5 +130,6 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
     record->nFileOffset = static_cast<WORD>(name_at);
     record->nFileExtension =
         static_cast<WORD>(dot != std::string::npos && dot >= name_at ? dot + 1 : chosen.size());
+    enter_folder_of(chosen);
     return TRUE;
 }

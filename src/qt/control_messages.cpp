@@ -36,6 +36,7 @@ void set_window_text(control_record *c, const char *text)
         const QString before = label->text();
         label->setText(shown);
         winqt_label_text_changed(label, before);
+        winqt_show_label_now(label);  // painted now, as Win32's static is: a status is seen at once
         if (c->named_field)
             c->named_field->widget->setAccessibleName(label->text());
     } else if (auto *button = qobject_cast<QAbstractButton *>(c->widget)) {

@@ -1,5 +1,6 @@
 // What each Win32 control class and style of a dialog template becomes in Qt: the widget, its
 // look, and the Win32 behaviour that the dialog manager must give it.
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,16 @@ protected:
 private:
     bool automatic;
 };
+
+// Sends what the program has drawn to the display server now. Qt's Wayland platform keeps its
+// requests until the event loop tells that it is about to block, and then sends them; X11's
+// sends a picture at once. The launcher is about to block indeed, in a command, outside the
+// event loop: so it gives the same notice itself.
+void winqt_flush_display()
+{
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        emit dispatcher->aboutToBlock();
+}
 
 bool same_class(const winqt_dialog_control &t, int ordinal, const char *name)
 {
@@ -125,4 +136,17 @@ QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent,
     auto *unknown = new QWidget(parent);
     kind = winqt_control_kind::other;
     return unknown;
+}
+
+void winqt_show_label_now(QLabel *label)
+{
+    // Win32 paints a static control's new text at once, and the launcher sets its status
+    // ("Running ... ") just before a command that holds up the whole program: without a paint
+    // now, the status would reach the screen only after the command. So the label is painted at
+    // once and the result sent to the display server, without running the event loop (which
+    // would let the user's clicks in while the command runs).
+    if (!label->isVisible())
+        return;
+    label->repaint();
+    winqt_flush_display();
 }

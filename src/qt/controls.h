@@ -4,6 +4,7 @@
 
 #include "qt/resource_script.h"
 
+class QLabel;
 class QWidget;
 
 // The kinds of control that the dialog manager tells apart.
@@ -18,5 +19,9 @@ QWidget *winqt_make_control(const winqt_dialog_control &t, QWidget *parent,
 // Whether a template control is a label that shows text: the text types of the Static class,
 // visible and not empty. The other static types draw icons, frames and rectangles.
 bool winqt_is_text_label(const winqt_dialog_control &c);
+
+// Paints a label whose text code has just set, and sends it to the display at once, so that a
+// status shown before a long command is seen while it runs.
+void winqt_show_label_now(QLabel *label);
 
 #endif

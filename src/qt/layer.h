@@ -21,6 +21,9 @@ bool winqt_ensure_application();
 // Loads Qt's own translations (those of its base module: the file box, the edit fields' menus)
 // for the user's locale, once the QApplication exists (translations.cpp); later calls do nothing.
 void winqt_load_qt_translations();
+// The direction of the user's language, as Qt's translations tell it: Qt's own boxes take it,
+// while the application and the dialog stay left to right.
+Qt::LayoutDirection winqt_language_direction();
 
 // The Qt widget behind a dialog or control handle, null for anything that is not a live window
 // of ours. For a dialog it is its top-level window.

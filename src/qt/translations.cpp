@@ -3,11 +3,19 @@
 // dialogs speak the language of Windows. The launcher's own texts are not Qt's and stay as the
 // resource script has them.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include "qt/layer.h"
+
+namespace
+{
+
+Qt::LayoutDirection language_direction = Qt::LeftToRight;
+
+}  // namespace
 
 void winqt_load_qt_translations()
 {
@@ -25,4 +33,18 @@ void winqt_load_qt_translations()
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+    // A translation of a right-to-left language turns the whole application right to left,
+    // which would mirror the dialog: its check and radio indicators would go to the right of
+    // their labels and "Select..." would read "...Select". A Win32 dialog without a mirroring
+    // style keeps its template's layout in every language, so the application stays left to
+    // right, and only Qt's own boxes take the language's direction (winqt_language_direction).
+    if (QGuiApplication::layoutDirection() == Qt::RightToLeft) {
+        language_direction = Qt::RightToLeft;
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+}
+
+Qt::LayoutDirection winqt_language_direction()
+{
+    return language_direction;
 }

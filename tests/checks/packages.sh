@@ -133,15 +133,19 @@ done <"$scratch/paths" >"$scratch/folders-before"
 apt_get install "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; exit 1; }
 dpkg-query -W -f='${Status} ${Version}' pux-gui | grep -qx "install ok installed $version" ||
     fail "after apt-get install, pux-gui $version is not installed"
-for path in /usr/bin/pux-gui /usr/share/applications/pux-gui.desktop /usr/libexec/pux-gui/start-in-file-folder \
+for path in /usr/bin/pux-gui /usr/share/applications/org.example.pux_gui.desktop /usr/libexec/pux-gui/start-in-file-folder \
             /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48}/apps/pux-gui.png \
             /usr/share/man/man1/pux-gui.1.gz /usr/share/doc/pux-gui/copyright \
-            /usr/share/doc/pux-gui/changelog.gz; do
+            /usr/share/doc/pux-gui/changelog.gz /usr/share/metainfo/org.example.pux_gui.metainfo.xml; do
     [ -f "$path" ] || fail "the installed package lacks $path"
 done
 [ -x /usr/bin/pux-gui ] || fail "/usr/bin/pux-gui is not executable"
-grep -qxF 'Exec=/usr/libexec/pux-gui/start-in-file-folder %f' /usr/share/applications/pux-gui.desktop ||
-    fail "the installed desktop entry does not start the launcher in the file's folder: $(grep '^Exec' /usr/share/applications/pux-gui.desktop)"
+grep -qxF 'Exec=/usr/libexec/pux-gui/start-in-file-folder %f' /usr/share/applications/org.example.pux_gui.desktop ||
+    fail "the installed desktop entry does not start the launcher in the file's folder: $(grep '^Exec' /usr/share/applications/org.example.pux_gui.desktop)"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net /usr/share/metainfo/org.example.pux_gui.metainfo.xml >"$scratch/metainfo.out" 2>&1 ||
+        fail "the installed metainfo does not validate: $(cat "$scratch/metainfo.out")"
+fi
 
 echo "-- the installed /usr/bin/pux-gui through the keyboard checks"
 for check in file-and-options split escape; do
@@ -150,7 +154,7 @@ done
 
 echo "-- the installed desktop entry, through gio launch on a file"
 output=$scratch/desktop-entry.out
-if bash tests/e2e/desktop_entry.sh with-file linux "$linux_tools" /usr/share/applications/pux-gui.desktop >"$output" 2>&1; then
+if bash tests/e2e/desktop_entry.sh with-file linux "$linux_tools" /usr/share/applications/org.example.pux_gui.desktop >"$output" 2>&1; then
     tail -n 1 "$output"
 else
     cat "$output" >&2

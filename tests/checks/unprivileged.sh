@@ -11,13 +11,22 @@ build=$(realpath "${1:-build/linux}")
 as_user=(bash tests/checks/as_unprivileged.sh --reach "$build/tests/pux-tests" --reach "$build/tests/tools/pux"
          --reach "$build/tests/tools/zozozuze" --reach "$build/pux-gui" --reach tests/e2e/hostile_input.sh)
 failed=0 skipped=0
-echo "-- as $("${as_user[@]}" id -un): the runner tests"
-"${as_user[@]}" env QT_QPA_PLATFORM=offscreen "$build/tests/pux-tests" --gtest_brief=1 --gtest_filter='Runner*' ||
-    failed=1
-# A group that skips says why on a line of its own ("SKIPPED: why"); it is told again with the
-# group's name, and the whole run then ends as skipped (77) unless something failed.
 errors=$(mktemp "${TMPDIR:-/tmp}/pux-unprivileged.XXXXXX")
 trap 'rm -f "$errors"' EXIT
+echo "-- as $("${as_user[@]}" id -un): the runner tests"
+"${as_user[@]}" env QT_QPA_PLATFORM=offscreen "$build/tests/pux-tests" --gtest_brief=1 --gtest_filter='Runner*' |
+    tee "$errors" || failed=1
+# GoogleTest exits 0 when cases skip: its summary counts them, and each says why on the line
+# after its "Skipped". They are told as a skip, so that this stage, which has no JUnit file, is
+# not counted as passed.
+count=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}\.$/\1/p' "$errors")
+if [ -n "$count" ]; then
+    skipped=1
+    echo "SKIPPED: $count of the runner tests, as an unprivileged user:" \
+        "$(sed -n '/: Skipped$/{n;p;}' "$errors" | paste -sd ';' -)" >&2
+fi
+# A group that skips says why on a line of its own ("SKIPPED: why"); it is told again with the
+# group's name, and the whole run then ends as skipped (77) unless something failed.
 for group in tails switches names entries outside; do
     echo "-- the hostile-input checks, $group"
     status=0

@@ -5,18 +5,19 @@
 # blank and a letter outside ASCII. Judged by the stand-in `pux` after Run: the folder it ran in,
 # and that its argument opens the file.
 #
-# Usage: desktop_entry.sh CHECK linux TOOLS_DIR INSTALLED
+# Usage: desktop_entry.sh CHECK linux TOOLS_DIR INSTALLED [PREFIX_NAME]
 #   CHECK      with-file: opened on the file, the launcher runs in the file's folder.
 #              without-file: started as from the menu, it runs where it was started (the path
 #              is then typed into the file field).
 #              terminal: started in a terminal as `pux-gui PATH`, it runs where it was started.
 #   INSTALLED  a build folder, installed first into a scratch prefix whose name holds a blank
 #              and a letter outside ASCII; or an installed desktop entry (.../share/applications/
-#              pux-gui.desktop), whose program is .../bin/pux-gui.
+#              org.example.pux_gui.desktop), whose program is .../bin/pux-gui.
+#   PREFIX_NAME  the scratch prefix's folder name (by default "Programs für alle").
 # Exits 77 (skipped) when a tool that it needs is missing, and says which.
 set -euo pipefail
 
-check=$1 platform=$2 tools=$3 installed=$4
+check=$1 platform=$2 tools=$3 installed=$4 prefix_name=${5:-Programs für alle}
 here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/common.sh"
@@ -35,9 +36,9 @@ failure_context() { echo "$platform, desktop entry, $check"; }
 show_evidence() { show_file "stand-in log" "${log:-}"; }
 
 if [ -d "$installed" ]; then
-    prefix="$work/Programs für alle"
+    prefix=$work/$prefix_name
     cmake --install "$installed" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "could not install: $(cat "$work/install.log")"
-    entry=$prefix/share/applications/pux-gui.desktop
+    entry=$prefix/share/applications/org.example.pux_gui.desktop
 else
     entry=$installed
     prefix=$(cd "$(dirname "$entry")/../.." && pwd)

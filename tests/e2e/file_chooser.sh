@@ -15,8 +15,9 @@
 #            german   Qt's own box under de_DE.UTF-8 against C.UTF-8 (ACTION escape only): Qt's
 #                     labels in German, the launcher's own texts unchanged
 #   ACTION   pick: Ctrl+L (Ctrl+A in Qt's own box), a path with a blank and letters outside
-#            ASCII, Enter: the file field and the command display show it, and Run hands it
-#            to the stand-in `pux` intact. escape: Escape in the box keeps the field as it was.
+#            ASCII in its folder's name and its own, Enter: the file field and the command
+#            display show it, and Run hands it to the stand-in `pux` intact, run in the file's
+#            folder. escape: Escape in the box keeps the field as it was.
 #            proposed (gtk, own): Enter at once takes what the box proposes, the file named on
 #            the command line in the folder it was started in.
 # Exits 77 (skipped) when a tool or package that the route needs is missing, and says which.
@@ -354,5 +355,9 @@ read_run 1
 [ "${#run_args[@]}" -eq 1 ] || fail "the translator got ${#run_args[@]} arguments, not one"
 [ "${run_args[0]}" = "$chosen" ] || fail "the translator's argument is \"${run_args[0]}\", not \"$chosen\""
 [ "${run_args[0]}" -ef "$chosen" ] || fail "the translator's argument does not open the file"
+# As Win32's box does, the pick made the file's folder the current one: the translator ran
+# there (the launcher was started in $docs), and opened the file.
+[ "$run_cwd" -ef "$chosen_dir" ] || fail "the translator ran in \"$run_cwd\", not in the picked file's folder \"$chosen_dir\""
+run_record 1 | grep -qx "opens=$(od -An -v -tx1 "$chosen" | tr -d ' \n')" || fail "the translator did not open the picked file"
 end_launcher
 echo "PASS ($platform, $route, $action): $chosen"

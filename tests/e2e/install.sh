@@ -23,7 +23,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; t
 fi
 
 program=$prefix/bin/pux-gui
-entry=$prefix/share/applications/pux-gui.desktop
+entry=$prefix/share/applications/org.example.pux_gui.desktop
 icons=$prefix/share/icons/hicolor
 manual=$prefix/share/man/man1/pux-gui.1.gz
 
@@ -39,7 +39,7 @@ else
 fi
 
 if [ ! -f "$entry" ]; then
-    fail "no desktop entry at share/applications/pux-gui.desktop"
+    fail "no desktop entry at share/applications/org.example.pux_gui.desktop"
 else
     if command -v desktop-file-validate >/dev/null; then
         report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"

@@ -8,6 +8,8 @@
 #          the same launcher on an X display (same size, pixels alike but for a little)
 #   keys   typed at through a virtual keyboard (wtype): Space, Tab and Enter reach the controls,
 #          judged by what the stand-in `pux` receives; Escape ends it with status 0
+#   status the status line, in grim's pictures taken while the stand-ins run, shows each status
+#          that Run sets ("Running ... ", "Splitting ... ") and nothing else changes
 #   suite  the GoogleTest suite on the wayland platform, with the seat as sway makes it (no
 #          keyboard) and with a keyboard in the seat
 # BUILD_DIR is the Linux build: pux-gui, tests/pux-tests and the stand-ins in tests/tools.
@@ -185,6 +187,38 @@ arg=paper.tex
 end"
     [ "$(grep -v -e '^cwd=' -e '^opens=' "$log")" = "$expected" ] || fail "the stand-in received something else; expected:
 $expected"
+    ;;
+status)
+    # The status line while the stand-ins run, in grim's pictures of the window (status_line.sh
+    # makes the same check on X11).
+    source "$here/status_pictures.sh"
+    keep_a_keyboard
+    export QT_QPA_PLATFORM=wayland PATH="$tools:$PATH"
+    log="$work/stand-in.log"
+    mkdir "$work/pictures"
+    export STAND_IN_LOG="$log" STAND_IN_PUX_DURING="bash $work/pictures/while-running.sh running"
+    export STAND_IN_ZOZOZUZE_DURING="bash $work/pictures/while-running.sh splitting"
+    start_launcher paper.tex
+    wait_until 60 '[ "$(launcher_window | cut -d" " -f5)" = 1 ]' || fail "the launcher's window did not get the focus"
+    read -r x y width height _ <<<"$(launcher_window)"
+    picture_command=(grim -g "$x,$y ${width}x$height")
+    write_picture_command "$work/pictures"
+    focus=IDC_ITALIC
+    # Both split boxes checked, so that Run runs the splitter too, then Enter on Run.
+    for control in IDC_SPLITTABLE IDC_SPLIT_HERE IDC_RUN; do
+        count=$((($(position_of "$control") - $(position_of "$focus") + ${#tab_order[@]}) % ${#tab_order[@]}))
+        tabs=()
+        for ((i = 0; i < count; i++)); do tabs+=(-k Tab); done
+        wtype -d 40 "${tabs[@]}"
+        focus=$control
+        [ "$control" = IDC_RUN ] || wtype -d 40 -k space
+    done
+    steady_picture "$work/pictures/before.png"
+    wtype -k Return
+    wait_until 60 '[ "$(runs_logged)" -ge 2 ]' || fail "Run did not run both stand-ins"
+    ! grep -q '^note=' "$log" || fail "a picture could not be taken: $(grep '^note=' "$log")"
+    steady_picture "$work/pictures/after.png"
+    judge_status_pictures "$work/pictures" "$here/../../resources/pux-gui.rc"
     ;;
 suite)
     export QT_QPA_PLATFORM=wayland

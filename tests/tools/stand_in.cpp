@@ -10,6 +10,9 @@
 //   _INTERRUPT=C or BREAK  send the console's interrupt, as the user's Ctrl+C or Ctrl+Break
 //               (SIGINT or SIGQUIT to its process group on Linux) does, to every process that
 //               shares it, then wait; a line "note=" in the log tells what became of it
+//   _DURING=COMMAND  run COMMAND through the system's interpreter before ending, and wait for
+//               it: what a test looks at while the launcher waits for this run (a picture of
+//               its window, say)
 //   _INTERRUPT_AS_IT_ENDS=1  send the console's Ctrl+C (SIGINT), spare itself, and end at once,
 //               so that the others' notice of it may come after it has ended
 // Its record also holds "opens=" and the bytes of the file that its last argument names, when
@@ -184,6 +187,12 @@ int main(int argc, char **argv)
         fclose(log);
     }
 
+    const char *during = setting("DURING");
+    if (during && *during) {
+        fflush(stdout);
+        if (system(during) != 0 && log_name)
+            note(log_name, (std::string("the command while it ran failed: ") + during).c_str());
+    }
     const char *remove_last = setting("REMOVE_LAST");
     if (remove_last && *remove_last == '1' && argc > 1)
         remove(argv[argc - 1]);
