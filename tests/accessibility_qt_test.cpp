@@ -19,7 +19,7 @@
 #include "resource.h"
 #include "qt/layer.h"
 #include "qt/resource_script.h"
-#include "support/dialog_driving.h"
+#include "support/dialog_fixture.h"
 
 namespace
 {
@@ -33,23 +33,19 @@ INT_PTR CALLBACK ClickRecordingDlgProc(HWND, UINT message, WPARAM wparam, LPARAM
     return message == WM_INITDIALOG || message == WM_COMMAND;
 }
 
-class AccessibleDialog : public testing::Test
+class AccessibleDialog : public support::dialog_fixture<ClickRecordingDlgProc>
 {
 protected:
     void SetUp() override
     {
-        dialog = support::open_dialog(ClickRecordingDlgProc);
-        ASSERT_NE(dialog, nullptr);
+        dialog_fixture::SetUp();
+        if (HasFatalFailure())
+            return;
         CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT);
         CheckRadioButton(dialog, IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_BOTH,
                          IDC_EQUATIONS_COMPRESS);
         support::pump();
         clicked_ids.clear();
-    }
-    void TearDown() override
-    {
-        DestroyWindow(dialog);
-        support::pump();
     }
 
     QWidget *widget(int id) { return winqt_widget_of(GetDlgItem(dialog, id)); }
@@ -57,8 +53,6 @@ protected:
     {
         return QAccessible::queryAccessibleInterface(widget(id));
     }
-
-    HWND dialog = nullptr;
 };
 
 TEST_F(AccessibleDialog, ChildrenFollowTheTemplateWithTheirOwnRoles)

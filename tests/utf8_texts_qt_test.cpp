@@ -11,30 +11,13 @@
 
 #include "resource.h"
 #include "qt/layer.h"
-#include "support/dialog_driving.h"
+#include "support/dialog_fixture.h"
 
 namespace
 {
 
-INT_PTR CALLBACK QuietDlgProc(HWND, UINT message, WPARAM, LPARAM)
+class Utf8Texts : public support::dialog_fixture<>
 {
-    return message == WM_INITDIALOG || message == WM_COMMAND;
-}
-
-class Utf8Texts : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        dialog = support::open_dialog(QuietDlgProc);
-        ASSERT_NE(dialog, nullptr);
-    }
-    void TearDown() override
-    {
-        DestroyWindow(dialog);
-        support::pump();
-    }
-    HWND dialog = nullptr;
 };
 
 TEST_F(Utf8Texts, AreCutAtACharacterBoundary)

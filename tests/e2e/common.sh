@@ -98,6 +98,24 @@ wait_until() {
     return 1
 }
 
+# Takes pictures with COMMAND (writing to the file named last) until two in a row are alike, so
+# that the window has finished drawing; fails after six seconds.
+steady_picture() {
+    local out=$1 next=${1%.png}-next.png tries
+    shift
+    "$@" "$out"
+    for ((tries = 30; tries > 0; tries--)); do
+        sleep 0.2
+        "$@" "$next"
+        if [ "$(compare -metric AE "$out" "$next" null: 2>&1 || true)" = 0 ]; then
+            rm -f "$next"
+            return 0
+        fi
+        mv "$next" "$out"
+    done
+    fail "the picture did not settle"
+}
+
 # A display of our own, with one screen of the size $1 (1024x768x24 without it): Xvfb picks a
 # free number and writes it to descriptor 3 once it listens.
 # -noreset: by default the server resets whenever its last client leaves, and a client that

@@ -38,7 +38,7 @@ for locale in C.UTF-8 he_IL.UTF-8; do
     launcher_pid=$!
     focus_launcher_window
     picture_command=(import -window "$window")
-    steady_picture "$work/$locale.png"
+    steady_picture "$work/$locale.png" take_picture
     kill -KILL -- "-$launcher_pid" 2>/dev/null || true
     wait "$launcher_pid" 2>/dev/null || true
     launcher_pid=

@@ -45,11 +45,11 @@ keys space
 tab_to IDC_SPLIT_HERE
 keys space
 tab_to IDC_RUN
-steady_picture "$work/pictures/before.png"
+steady_picture "$work/pictures/before.png" take_picture
 keys Return
 wait_until 60 '[ "$(runs_logged)" -ge 2 ]' || fail "Run did not run both stand-ins"
 ! grep -q '^note=' "$log" || fail "a picture could not be taken: $(grep '^note=' "$log")"
-steady_picture "$work/pictures/after.png"
+steady_picture "$work/pictures/after.png" take_picture
 [ -z "${PUX_PICTURES_DIR:-}" ] || cp "$work"/pictures/*.png "$PUX_PICTURES_DIR/"
 judge_status_pictures "$work/pictures" "$script"
 echo "PASS ($platform, status line on X11)"

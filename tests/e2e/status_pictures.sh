@@ -5,22 +5,6 @@
 
 take_picture() { "${picture_command[@]}" "$1"; }
 
-# Takes pictures until two in a row are alike, so that the window has finished drawing.
-steady_picture() {
-    local out=$1 next=$1-next.png tries
-    take_picture "$out"
-    for ((tries = 30; tries > 0; tries--)); do
-        sleep 0.2
-        take_picture "$next"
-        if [ "$(compare -metric AE "$out" "$next" null: 2>&1 || true)" = 0 ]; then
-            rm -f "$next"
-            return 0
-        fi
-        mv "$next" "$out"
-    done
-    fail "the picture did not settle"
-}
-
 # The stand-ins' command while they run: take_picture until the picture differs from the one
 # taken before Run, for at most ten seconds. A launcher that paints its status only once the
 # command has ended never gives another picture, so the last one equals the first.

@@ -102,24 +102,6 @@ start_launcher() {
     launcher_pid=$!
 }
 
-# Takes pictures with COMMAND (writing to the file named last) until two in a row are alike, so
-# that the window has finished drawing.
-steady_picture() {
-    local out=$1 next=${1%.png}-next.png tries
-    shift
-    "$@" "$out"
-    for ((tries = 20; tries > 0; tries--)); do
-        sleep 0.2
-        "$@" "$next"
-        if [ "$(compare -metric AE "$out" "$next" null: 2>&1 || true)" = 0 ]; then
-            rm -f "$next"
-            return 0
-        fi
-        mv "$next" "$out"
-    done
-    fail "the picture did not settle"
-}
-
 mkdir "$work/docs"
 printf '%s\n' '\documentclass{article}' '\begin{document}' 'Hello' '\end{document}' >"$work/docs/paper.tex"
 unset DISPLAY
@@ -213,11 +195,11 @@ status)
         focus=$control
         [ "$control" = IDC_RUN ] || wtype -d 40 -k space
     done
-    steady_picture "$work/pictures/before.png"
+    steady_picture "$work/pictures/before.png" take_picture
     wtype -k Return
     wait_until 60 '[ "$(runs_logged)" -ge 2 ]' || fail "Run did not run both stand-ins"
     ! grep -q '^note=' "$log" || fail "a picture could not be taken: $(grep '^note=' "$log")"
-    steady_picture "$work/pictures/after.png"
+    steady_picture "$work/pictures/after.png" take_picture
     judge_status_pictures "$work/pictures" "$here/../../resources/pux-gui.rc"
     ;;
 suite)
