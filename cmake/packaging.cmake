@@ -28,6 +28,12 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win32)
     set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win32)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+    # CPack dates the archive's members in the local time zone and records the builder's user
+    # and group; the archive is rewritten without them, so that every build of a commit gives
+    # the same bytes.
+    find_program(CPACK_PUX_PYTHON3 python3 REQUIRED)
+    set(CPACK_PUX_NORMALISE_ZIP ${CMAKE_SOURCE_DIR}/cmake/normalise-zip.py)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/normalise-packages.cmake)
 else()
     # The copyright file in Debian's machine-readable format. MIT's text is what Debian calls
     # the Expat licence; the paragraph holds it without its title and copyright line, indented

@@ -21,6 +21,8 @@ check_packages=(clang clang-format libclang-rt-14-dev llvm valgrind)
 # The packages: dpkg-shlibdeps (with file, which CPack uses to find the programs) computes the
 # Depends, lintian checks the package, unzip lists the archive.
 package_packages=(dpkg-dev file lintian unzip)
+# The Windows archive is rewritten with python3, to hold no time zone or user of the builder.
+package_packages+=(python3)
 # The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
 linux_packages+=(dbus at-spi2-core python3-pyatspi)
 # On a GNOME-like desktop the open-file box is GTK's chooser, and Qt's own dialogs speak the
