@@ -65,6 +65,13 @@ build() {
 # of their own, without the tests: the Linux one with the flags that Debian builds its packages
 # with, CPack stripping both programs.
 make_packages() {
+    # Every time that the packages embed is the last commit's, so that one commit gives one set
+    # of bytes; a release build that names its own time keeps it.
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+    export SOURCE_DATE_EPOCH
+    # The folders that installing creates, and the files that CPack writes, take their modes
+    # from the umask: the packages' must not depend on the builder's.
+    umask 022
     # Every hardening feature, read-only relocations bound at start included.
     local DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export DEB_BUILD_MAINT_OPTIONS
