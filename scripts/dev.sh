@@ -3,7 +3,7 @@
 #   scripts/dev.sh run [FILE.tex]   install what is missing, build the Linux launcher, start it
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
 #   scripts/dev.sh package          install what is missing, write the Debian package and the
-#                                   Windows archive into dist/
+#                                   Windows archive into dist/, with their SHA256SUMS
 set -euo pipefail
 # The launcher starts in the folder that the command was given from, so that the file names
 # given to it, and the files that the translator writes, are where the user is.
@@ -72,6 +72,7 @@ make_packages() {
     # The folders that installing creates, and the files that CPack writes, take their modes
     # from the umask: the packages' must not depend on the builder's.
     umask 022
+    rm -f dist/SHA256SUMS
     # Every hardening feature, read-only relocations bound at start included.
     local DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export DEB_BUILD_MAINT_OPTIONS
@@ -91,6 +92,15 @@ make_packages() {
     (cd build/package-windows && rm -f pux-gui-*-win32.zip && cpack -G ZIP)
     cp build/package-windows/pux-gui-*-win32.zip dist/
     ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip
+    write_checksums dist
+}
+
+# Writes DIR/SHA256SUMS for every other file in DIR, in the form that `sha256sum -c` reads when
+# run in DIR.
+write_checksums() {
+    (cd "$1" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
+        xargs -r -d '\n' sha256sum -- >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+    cat "$1/SHA256SUMS"
 }
 
 case "${1:-}" in
