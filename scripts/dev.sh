@@ -23,6 +23,8 @@ check_packages=(clang clang-format libclang-rt-14-dev llvm valgrind)
 package_packages=(dpkg-dev file lintian unzip)
 # The Windows archive is rewritten with python3, to hold no time zone or user of the builder.
 package_packages+=(python3)
+# Where two builds of the packages differ, diffoscope shows where.
+check_packages+=(diffoscope-minimal)
 # The accessibility check: a session bus, the AT-SPI bus and registry, and a reader of the tree.
 linux_packages+=(dbus at-spi2-core python3-pyatspi)
 # On a GNOME-like desktop the open-file box is GTK's chooser, and Qt's own dialogs speak the
@@ -166,6 +168,8 @@ test)
         bash "$root/scripts/dev.sh" run
     stage "Package and archive: build, lintian, install, run, remove, contents" \
         bash tests/checks/packages.sh
+    stage "Packages rebuilt bit for bit from two clones, times, zones, locales, users" \
+        bash tests/checks/reproducible.sh
     stage "Runner tests and hostile input as an unprivileged user" bash tests/checks/unprivileged.sh build/linux
     echo "== Skipped checks"
     for ((i = 1; i <= stages; i++)); do cat "$results/$i.skipped"; done >"$results/skipped"
