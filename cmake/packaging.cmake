@@ -31,7 +31,7 @@ if(WIN32)
     # CPack dates the archive's members in the local time zone and records the builder's user
     # and group; the archive is rewritten without them, so that every build of a commit gives
     # the same bytes.
-    find_program(CPACK_PUX_PYTHON3 python3 REQUIRED)
+    find_program(CPACK_PUX_PYTHON3 python3)
     set(CPACK_PUX_NORMALISE_ZIP ${CMAKE_SOURCE_DIR}/cmake/normalise-zip.py)
     set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/normalise-packages.cmake)
 else()
