@@ -58,27 +58,25 @@ echo "second build: TZ=Pacific/Kiritimati, LC_ALL=$second_locale, umask 077, as 
 "${as_user[@]}" env TZ=Pacific/Kiritimati LC_ALL="$second_locale" \
     bash "$scratch/package.sh" 077 "$root" "a longer folder, with blanks/src" | extract second
 
-# Shows where two files differ.
+# Shows where two files differ: diffoscope's report, or else the first bytes that differ and,
+# for a package or an archive, the lines of its listing and the members that differ.
 show_difference() {
     if command -v diffoscope >/dev/null; then
         timeout 600 diffoscope --text - "$1" "$2" | head -n 400 || true
         return
     fi
     cmp -l "$1" "$2" | head -n 20 || true
+    local list unpack
     case "$1" in
-    *.deb)
-        for part in "$1" "$2"; do
-            echo "members of $part:"
-            dpkg-deb --fsys-tarfile "$part" | tar -tvf - --full-time
-        done
-        ;;
-    *.zip)
-        for part in "$1" "$2"; do
-            echo "members of $part:"
-            unzip -Z -v "$part" | grep -E '^Central directory entry|modified|CRC|Unix'  || true
-        done
-        ;;
+    *.deb) list='dpkg-deb --fsys-tarfile "$0" | tar -tvf - --full-time' unpack='dpkg-deb -x "$0" "$1"' ;;
+    *.zip) list='unzip -Z -v "$0"' unpack='unzip -q "$0" -d "$1"' ;;
+    *) return ;;
     esac
+    diff <(bash -c "$list" "$1") <(bash -c "$list" "$2") || true
+    rm -rf "$scratch/unpacked"
+    mkdir -p "$scratch/unpacked"
+    bash -c "$unpack" "$1" "$scratch/unpacked/first" && bash -c "$unpack" "$2" "$scratch/unpacked/second" &&
+        diff -rq "$scratch/unpacked/first" "$scratch/unpacked/second" || true
 }
 
 failures=0
