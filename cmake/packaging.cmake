@@ -31,6 +31,12 @@ if(WIN32)
     # Signs the staged program before it is packed, and keeps the packed files for the installer.
     set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/windows-release-files.cmake)
     set(CPACK_PUX_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+    # CPack dates the archive's members in the local time zone and records the builder's user
+    # and group; the archive is rewritten without them, so that every build of a commit gives
+    # the same bytes.
+    find_program(CPACK_PUX_PYTHON3 python3)
+    set(CPACK_PUX_NORMALISE_ZIP ${CMAKE_SOURCE_DIR}/cmake/normalise-zip.py)
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/normalise-packages.cmake)
 else()
     # The copyright file in Debian's machine-readable format. MIT's text is what Debian calls
     # the Expat licence; the paragraph holds it without its title and copyright line, indented

@@ -3,7 +3,8 @@
 #   scripts/dev.sh run [FILE.tex]   install what is missing, build the Linux launcher, start it
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
 #   scripts/dev.sh package          install what is missing, write the Debian package, the
-#                                   Windows archive and the Windows installer into dist/
+#                                   Windows archive and the Windows installer into dist/, with
+#                                   their SHA256SUMS
 set -euo pipefail
 # The launcher starts in the folder that the command was given from, so that the file names
 # given to it, and the files that the translator writes, are where the user is.
@@ -54,7 +55,7 @@ unzip                               package  lists the Windows archive
 msitools                            package  wixl writes the Windows installer
 osslsigncode                        package  signs the Windows program and installer
 openssl                             package  reads the signing certificate; makes the tests' own
-python3                             package  the installer's codes and times; reads sway's window tree
+python3                             package  rewrites the archive and sets the installer's codes and times
 clang                               check    the sanitizer build and the fuzzers
 clang-format                        check    the check that the sources are formatted
 libclang-rt-14-dev                  check    clang's sanitizer and fuzzer runtimes
@@ -70,6 +71,7 @@ x11-xserver-utils                   check    xrdb, for the layout check on a 192
 sway                                check    a headless wlroots compositor for the Wayland checks
 wtype                               check    keys on Wayland
 grim                                check    pictures on Wayland
+diffoscope-minimal                  check    shows where two builds of the packages differ
 EOF
 
 # Prints the packages of the stages given, one a line.
@@ -122,6 +124,14 @@ make_installer() {
 make_packages() {
     # A certificate that cannot be used stops the packaging here, before any package is written.
     bash packaging/sign.sh check
+    # Every time that the packages embed is the last commit's, so that one commit gives one set
+    # of bytes; a release build that names its own time keeps it.
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+    export SOURCE_DATE_EPOCH
+    # The folders that installing creates, and the files that CPack writes, take their modes
+    # from the umask: the packages' must not depend on the builder's.
+    umask 022
+    rm -f dist/SHA256SUMS
     # Every hardening feature, read-only relocations bound at start included.
     local DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export DEB_BUILD_MAINT_OPTIONS
@@ -142,6 +152,15 @@ make_packages() {
     cp build/package-windows/pux-gui-*-win32.zip dist/
     make_installer
     ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
+    write_checksums dist
+}
+
+# Writes DIR/SHA256SUMS for every other file in DIR, in the form that `sha256sum -c` reads when
+# run in DIR.
+write_checksums() {
+    (cd "$1" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
+        xargs -r -d '\n' sha256sum -- >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+    cat "$1/SHA256SUMS"
 }
 
 case "${1:-}" in
@@ -206,6 +225,8 @@ test)
         bash "$root/scripts/dev.sh" run
     stage "Package and archive: build, lintian, install, run, remove, contents" \
         bash tests/checks/packages.sh
+    stage "Packages rebuilt bit for bit from two clones, times, zones, locales, users" \
+        bash tests/checks/reproducible.sh
     stage "Runner tests and hostile input as an unprivileged user" bash tests/checks/unprivileged.sh build/linux
     echo "== Skipped checks"
     for ((i = 1; i <= stages; i++)); do cat "$results/$i.skipped"; done >"$results/skipped"

@@ -1,0 +1,115 @@
+#!/bin/bash
+# Builds the packages twice as `scripts/dev.sh package` does, from two clones of the current
+# commit, and checks that both runs write the same files into dist/, byte for byte, and that
+# dist/SHA256SUMS matches them. The two runs differ in what must not reach the packages: the
+# clone's folder (and the length of its path), the time of day, the time zone, the locale, the
+# umask and, as root, the user. Where a file differs, the check shows where: diffoscope's report,
+# or without diffoscope the differing bytes and the archive members that differ.
+#
+# It builds the commit, not changes that are not committed yet.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-reproducible.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# The second build's user reads the repository of another, which git must then take as safe.
+printf '[safe]\n\tdirectory = *\n' >"$scratch/gitconfig"
+chmod 644 "$scratch/gitconfig"
+
+# Usage: package.sh UMASK REPOSITORY FOLDER. Clones REPOSITORY into FOLDER within a temporary
+# folder of the caller's, runs the packaging there under UMASK, and writes dist/ to standard
+# output as a tar stream; the packaging's own output goes to standard error.
+cat >"$scratch/package.sh" <<'EOF'
+set -euo pipefail
+umask "$1"
+base=$(mktemp -d "${TMPDIR:-/tmp}/pux-reproducible-build.XXXXXX")
+trap 'rm -rf "$base"' EXIT
+git -c advice.detachedHead=false clone -q "$2" "$base/$3"
+cd "$base/$3"
+bash scripts/dev.sh package >&2
+tar -C dist -cf - .
+EOF
+chmod 644 "$scratch/package.sh"
+# The packages are extracted as the caller's files: the test user's are removed when it leaves.
+extract() {
+    mkdir "$scratch/$1"
+    tar -C "$scratch/$1" --no-same-owner -xf -
+}
+
+echo "first build: TZ=UTC, LC_ALL=C, umask 022, as $(id -un)"
+TZ=UTC LC_ALL=C bash "$scratch/package.sh" 022 "$root" a | extract first
+
+# As root the second build runs as another user. Its locale is one generated on the machine,
+# where there is one.
+second_locale=C.UTF-8
+locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && second_locale=de_DE.UTF-8
+as_user=() second_user=$(id -un)
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(bash "$root/tests/checks/as_unprivileged.sh" --reach "$root"
+             --reach "$(git -C "$root" rev-parse --path-format=absolute --git-common-dir)"
+             --reach "$scratch/package.sh" --reach "$scratch/gitconfig"
+             env GIT_CONFIG_GLOBAL="$scratch/gitconfig")
+    second_user="the test user"
+else
+    echo "SKIPPED: the second build as another user (that needs root)"
+fi
+echo "second build: TZ=Pacific/Kiritimati, LC_ALL=$second_locale, umask 077, as $second_user"
+"${as_user[@]}" env TZ=Pacific/Kiritimati LC_ALL="$second_locale" \
+    bash "$scratch/package.sh" 077 "$root" "a longer folder, with blanks/src" | extract second
+
+# Shows where two files differ: diffoscope's report, or else the first bytes that differ and,
+# for a package or an archive, the lines of its listing and the members that differ.
+show_difference() {
+    if command -v diffoscope >/dev/null; then
+        timeout 600 diffoscope --text - "$1" "$2" | head -n 400 || true
+        return
+    fi
+    cmp -l "$1" "$2" | head -n 20 || true
+    local list unpack
+    case "$1" in
+    *.deb) list='dpkg-deb --fsys-tarfile "$0" | tar -tvf - --full-time' unpack='dpkg-deb -x "$0" "$1"' ;;
+    *.zip) list='unzip -Z -v "$0"' unpack='unzip -q "$0" -d "$1"' ;;
+    *) return ;;
+    esac
+    diff <(bash -c "$list" "$1") <(bash -c "$list" "$2") || true
+    rm -rf "$scratch/unpacked"
+    mkdir -p "$scratch/unpacked"
+    bash -c "$unpack" "$1" "$scratch/unpacked/first" && bash -c "$unpack" "$2" "$scratch/unpacked/second" &&
+        diff -rq "$scratch/unpacked/first" "$scratch/unpacked/second" || true
+}
+
+failures=0
+names_first=$(cd "$scratch/first" && find . -type f | LC_ALL=C sort)
+names_second=$(cd "$scratch/second" && find . -type f | LC_ALL=C sort)
+if [ "$names_first" != "$names_second" ]; then
+    echo "FAIL: the two builds wrote different files into dist/:"
+    diff <(echo "$names_first") <(echo "$names_second") || true
+    failures=$((failures + 1))
+fi
+while IFS= read -r name; do
+    [ -e "$scratch/second/$name" ] || continue
+    if cmp -s "$scratch/first/$name" "$scratch/second/$name"; then
+        echo "same: ${name#./}"
+    else
+        echo "FAIL: ${name#./} differs between the two builds"
+        show_difference "$scratch/first/$name" "$scratch/second/$name"
+        failures=$((failures + 1))
+    fi
+done <<<"$names_first"
+
+# SHA256SUMS names every other file of dist/, and each with its bytes.
+listed=$(sed 's/^[0-9a-f]\{64\}  //' "$scratch/first/SHA256SUMS" | LC_ALL=C sort)
+present=$(cd "$scratch/first" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
+if [ "$listed" != "$present" ]; then
+    echo "FAIL: SHA256SUMS does not list exactly the files of dist/:"
+    diff <(echo "$listed") <(echo "$present") || true
+    failures=$((failures + 1))
+fi
+if ! (cd "$scratch/first" && sha256sum -c --strict SHA256SUMS); then
+    echo "FAIL: SHA256SUMS does not match the files of dist/"
+    failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "both builds wrote the same bytes"
