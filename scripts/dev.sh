@@ -71,6 +71,8 @@ x11-xserver-utils                   check    xrdb, for the layout check on a 192
 sway                                check    a headless wlroots compositor for the Wayland checks
 wtype                               check    keys on Wayland
 grim                                check    pictures on Wayland
+tesseract-ocr                       check    reads the status line in the pictures of the window
+tesseract-ocr-eng                   check    the English words that tesseract reads
 diffoscope-minimal                  check    shows where two builds of the packages differ
 EOF
 

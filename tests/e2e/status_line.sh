@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/common.sh"
 source "$here/status_pictures.sh"
-require_tools Xvfb xdotool import compare convert identify
+require_tools Xvfb xdotool import compare convert identify tesseract
 
 make_work_folder pux-status
 failure_context() { echo "$platform, status line on X11"; }

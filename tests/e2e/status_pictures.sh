@@ -57,13 +57,24 @@ difference_box() {
     printf '%s\n' "$box"
 }
 
+# The words that tesseract reads in the rectangle $2 ("X Y WIDTH HEIGHT") of picture $1, as one
+# line; the rectangle is enlarged first, since the dialog's 8-point text is too small to read.
+words_in() {
+    local x y w h
+    read -r x y w h <<<"$2"
+    convert "$1" -crop "${w}x$h+$x+$y" +repage -scale 400% "$1-words.png"
+    tesseract "$1-words.png" - --psm 7 2>/dev/null | tr -s ' \n' ' '
+    rm -f "$1-words.png"
+}
+
 # Judges the pictures in folder $1 (before.png, running.png, splitting.png, after.png) against
 # the status line of resource script $2: each picture taken while a stand-in ran differs from
-# the one before Run only within the status line, and the two differ from each other and from
-# the picture after the run, so each shows a text of its own ("Running ... ", "Splitting ... ",
-# "Splitting Completed").
+# the one before Run only within the status line, where it reads the text that Run set before
+# that command ("Running ... ", "Splitting ... "), and the two differ from each other and from
+# the picture after the run ("Splitting Completed").
 judge_status_pictures() {
-    local dir=$1 script=$2 size name box sx sy sw sh bw bh bx by
+    local dir=$1 script=$2 size name box sx sy sw sh bw bh bx by read_words
+    local -A expected_word=([running]=Running [splitting]=Splitting)
     size=$(identify -format '%w %h' "$dir/before.png")
     read -r sx sy sw sh <<<"$(status_rectangle "$script" $size)"
     echo "window ${size/ /x}, status line ${sw}x$sh+$sx+$sy"
@@ -77,6 +88,10 @@ judge_status_pictures() {
         [ "$bx" -ge "$sx" ] && [ "$by" -ge "$sy" ] && [ $((bx + bw)) -le $((sx + sw)) ] &&
             [ $((by + bh)) -le $((sy + sh)) ] ||
             fail "while the stand-in ran ($name) the window changed at $box, outside the status line (${sw}x$sh+$sx+$sy)"
+        read_words=$(words_in "$dir/$name.png" "$sx $sy $sw $sh")
+        echo "$name: the status line reads \"$read_words\""
+        [[ "$read_words" == *"${expected_word[$name]}"* ]] ||
+            fail "while the stand-in ran ($name) the status line reads \"$read_words\", not \"${expected_word[$name]} ... \""
     done
     [ -n "$(difference_box "$dir/running.png" "$dir/splitting.png")" ] ||
         fail "the status line showed the same while pux and while zozozuze ran"

@@ -30,7 +30,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${PUX_WAYLAND_AS_USER:-}" != 1 ]; then
     source "$here/common.sh"
-    require_tools sway grim wtype swaymsg Xvfb xdotool import compare python3
+    require_tools sway grim wtype swaymsg Xvfb xdotool import compare python3 tesseract
     plugin_found=
     for dir in ${QT_PLUGIN_PATH:+${QT_PLUGIN_PATH//:/ }} /usr/lib/*/qt6/plugins /usr/lib/qt6/plugins; do
         [ -e "$dir/platforms/libqwayland-generic.so" ] && plugin_found=1
