@@ -36,7 +36,10 @@ void set_window_text(control_record *c, const char *text)
         const QString before = label->text();
         label->setText(shown);
         winqt_label_text_changed(label, before);
-        winqt_show_label_now(label);  // painted now, as Win32's static is: a status is seen at once
+        // A new text is painted now, as Win32's static paints it: a status is seen at once. The
+        // same text again (every click empties an empty status line) needs no paint.
+        if (label->text() != before)
+            winqt_show_label_now(label);
         if (c->named_field)
             c->named_field->widget->setAccessibleName(label->text());
     } else if (auto *button = qobject_cast<QAbstractButton *>(c->widget)) {
