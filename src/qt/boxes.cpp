@@ -60,8 +60,9 @@ void enter_folder_of(const std::string &chosen)
     if (slash == std::string::npos)
         return;  // a bare name is in the current folder already
     const std::string folder = slash == 0 ? std::string("/") : chosen.substr(0, slash);
-    if (chdir(folder.c_str()) != 0)
-        return;
+    if (chdir(folder.c_str()) != 0) {
+        // Nothing to undo: a failed chdir leaves the current folder as it was.
+    }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ private:
 // requests until the event loop tells that it is about to block, and then sends them; X11's
 // sends a picture at once. The launcher is about to block indeed, in a command, outside the
 // event loop: so it gives the same notice itself.
-void winqt_flush_display()
+void flush_to_display()
 {
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
         emit dispatcher->aboutToBlock();
@@ -148,5 +148,5 @@ void winqt_show_label_now(QLabel *label)
     if (!label->isVisible())
         return;
     label->repaint();
-    winqt_flush_display();
+    flush_to_display();
 }
