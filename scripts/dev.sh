@@ -120,9 +120,9 @@ make_installer() {
     cp "$msi" dist/
 }
 
-# Writes dist/pux-gui_VERSION_ARCH.deb and dist/pux-gui-VERSION-win32.zip from release builds
-# of their own, without the tests: the Linux one with the flags that Debian builds its packages
-# with, CPack stripping both programs.
+# Writes dist/pux-gui_VERSION_ARCH.deb, dist/pux-gui-VERSION-win32.zip and the installer from
+# release builds of their own, without the tests: the Linux one with the flags that Debian
+# builds its packages with, CPack stripping both programs; then dist/SHA256SUMS.
 make_packages() {
     # A certificate that cannot be used stops the packaging here, before any package is written.
     bash packaging/sign.sh check
