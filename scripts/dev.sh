@@ -15,8 +15,8 @@ root=$PWD
 # Every package that a command may install, once: its name, its stage, and why it is needed.
 # The stages: linux, the Linux launcher (run, test and package install it); windows, the Windows
 # build (test and package); package, the Debian package and the Windows archive (test and
-# package); check, what only the checks use (test). "recommended": the Debian package
-# recommends it.
+# package); check, what only the checks use (test); quick, what the quick check adds to the
+# Linux launcher (check and test). "recommended": the Debian package recommends it.
 # read -d '' takes the whole text and then fails, finding no NUL at its end.
 read -r -d '' package_table <<'EOF' || true
 cmake                               linux    configures and drives both builds
@@ -52,12 +52,12 @@ dpkg-dev                            package  dpkg-shlibdeps computes the Debian 
 file                                package  CPack finds the programs to strip with it
 lintian                             package  checks the Debian package
 unzip                               package  lists the Windows archive
-msitools                            package  wixl writes the Windows installer
+wixl                                package  writes the Windows installer
+msitools                            package  msiextract, msiinfo and msibuild: the installer's files and tables
 osslsigncode                        package  signs the Windows program and installer
 openssl                             package  reads the signing certificate; makes the tests' own
 python3                             package  rewrites the archive and sets the installer's codes and times
 clang                               check    the sanitizer build and the fuzzers
-clang-format                        check    the check that the sources are formatted
 libclang-rt-14-dev                  check    clang's sanitizer and fuzzer runtimes
 llvm                                check    symbolised traces of the sanitizers
 valgrind                            check    the launcher's end-to-end run under memcheck
@@ -74,6 +74,9 @@ grim                                check    pictures on Wayland
 tesseract-ocr                       check    reads the status line in the pictures of the window
 tesseract-ocr-eng                   check    the English words that tesseract reads
 diffoscope-minimal                  check    shows where two builds of the packages differ
+procps                              check    ps and pkill of the desktop entry check and the test user's clean-up
+ccache                              quick    compiles the sources of the test builds once
+clang-format                        quick    the check that the sources are formatted
 EOF
 
 # Prints the packages of the stages given, one a line.
