@@ -129,6 +129,13 @@ make_installer() {
 make_packages() {
     # A certificate that cannot be used stops the packaging here, before any package is written.
     bash packaging/sign.sh check
+    # CPack's archive writer converts file names through the locale's character set, and the
+    # POSIX locale that a container or a cron job runs in cannot spell a folder named outside
+    # ASCII: then the packaging runs in C.UTF-8, which every Debian has. A locale that is
+    # UTF-8 already is kept; the packages' bytes depend on neither.
+    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+        export LC_ALL=C.UTF-8
+    fi
     # Every time that the packages embed is the last commit's, so that one commit gives one set
     # of bytes; a release build that names its own time keeps it.
     SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
