@@ -1,6 +1,8 @@
 #!/bin/bash
 # Sets up, builds and runs the PuX launcher on a Debian or Ubuntu machine.
 #   scripts/dev.sh run [FILE.tex]   install what is missing, build the Linux launcher, start it
+#   scripts/dev.sh check            the quick check: build the Linux launcher, run its unit tests
+#                                   and the format check
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
 #   scripts/dev.sh package          install what is missing, write the Debian package, the
 #                                   Windows archive and the Windows installer into dist/, with
@@ -107,6 +109,17 @@ install_missing() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
 
+# The test builds compile through ccache where it is installed, so that sources compiled once
+# with the same flags are not compiled again, by a later run or another clone (CMake takes the
+# launcher from these variables when it first configures a build folder). The package builds
+# never do: the reproducibility check compares two builds that each compiled everything.
+use_compiler_cache() {
+    command -v ccache >/dev/null || return 0
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    # Paths inside the clone are hashed relative to it, so that clones in other folders share.
+    export CCACHE_BASEDIR=$root
+}
+
 build() {
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1"
@@ -150,6 +163,7 @@ make_packages() {
     rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
     mkdir -p dist
     cmake -S . -B build/package-linux -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF \
+        -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= \
         -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
         -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
@@ -158,6 +172,7 @@ make_packages() {
     (cd build/package-linux && rm -f pux-gui_*.deb && cpack -G DEB)
     cp build/package-linux/pux-gui_*.deb dist/
     cmake -S . -B build/package-windows --toolchain cmake/mingw-w64-i686.cmake \
+        -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= \
         -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF >/dev/null
     cmake --build build/package-windows -j 8
     (cd build/package-windows && rm -f pux-gui-*-win32.zip && cpack -G ZIP)
@@ -247,12 +262,22 @@ test)
     echo "stages: $passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
     ;;
+check)
+    install_missing linux quick
+    use_compiler_cache
+    build linux
+    status=0
+    ctest --preset linux --label-regex '^(unit|format)$' --parallel "$((2 * $(nproc)))" || status=$?
+    echo "Not run by the quick check: the end-to-end checks, the Windows build and its tests under"
+    echo "Wine, the sanitizer build, the fuzzers and the packages. bash scripts/dev.sh test runs them all."
+    exit $status
+    ;;
 package)
     install_missing linux windows package
     make_packages
     ;;
 *)
-    echo "usage: $0 run [FILE.tex] | test | package" >&2
+    echo "usage: $0 run [FILE.tex] | check | test | package" >&2
     exit 2
     ;;
 esac
