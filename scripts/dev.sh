@@ -199,66 +199,123 @@ run)
     exec "$root/build/linux/pux-gui" "$@"
     ;;
 test)
-    install_missing linux windows package check
-    build linux
-    build windows
-    build asan
-    # Each stage's output, its JUnit file (CTest stages) and its skipped checks are kept here.
+    install_missing linux windows package check quick
+    use_compiler_cache
+    # Each stage's output, JUnit file (CTest stages), skipped checks, exit status and time in
+    # seconds are kept here, under the stage's number.
     results=$root/build/test-results
     rm -rf "$results"
     mkdir -p "$results"
-    stages=0 passed=0 failed=0 skipped=0
-    # Runs one stage and counts it as failed, as skipped (it exited 77, or any check in it was
+    stage_names=(
+        [0]="Builds: Linux, Windows, sanitizers, fuzzers"
+        [1]="Linux build"
+        [2]="Windows build, under Wine"
+        [3]="Windows build, under 64-bit Wine (WoW64)"
+        [4]="Linux build under ASan and UBSan"
+        [5]="Fuzzers, 60 seconds each"
+        [6]="The run command, from the folder of the TeX file"
+        [7]="Package and archive: lintian, install, run, remove, contents"
+        [8]="Packages rebuilt bit for bit from two clones, times, zones, locales, users"
+        [9]="Runner tests and hostile input as an unprivileged user"
+    )
+    # A stage's outcome from its files: failed, skipped (it exited 77, or any check in it was
     # skipped: a script's "SKIPPED: why" line, a test that CTest did not run, a GoogleTest case
-    # that skipped), or as passed. A skipped check never counts as passed.
-    stage() {
-        local name=$1 status line
-        shift
-        stages=$((stages + 1))
-        local stage_results=$results/$stages
-        echo "== $name"
-        set +e
-        "$@" 2>&1 | tee "$stage_results.out"
-        status=${PIPESTATUS[0]}
-        set -e
-        if [ -e "$stage_results.xml" ]; then
-            python3 scripts/list-skipped.py "$stage_results.xml"
-        else
-            sed -n 's/^SKIPPED: //p' "$stage_results.out"
-        fi | while IFS= read -r line; do printf '%s: %s\n' "$name" "$line"; done >"$stage_results.skipped"
+    # that skipped) or passed. A skipped check never counts as passed.
+    outcome() {
+        local status
+        status=$(cat "$results/$1.status")
         if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-            failed=$((failed + 1))
-        elif [ "$status" -eq 77 ] || [ -s "$stage_results.skipped" ]; then
-            skipped=$((skipped + 1))
-            [ -s "$stage_results.skipped" ] || echo "$name: skipped, without a reason" >"$stage_results.skipped"
+            echo failed
+        elif [ "$status" -eq 77 ] || [ -s "$results/$1.skipped" ]; then
+            echo skipped
         else
-            passed=$((passed + 1))
+            echo passed
         fi
     }
-    # A CTest preset under an X display of its own. -noreset: an Xvfb resets whenever its last
-    # client leaves, and a client that connects meanwhile fails, as Wine's processes of one
-    # test may while those of the last one end.
+    # Runs stage $1, the command that follows, with its output kept and shown whole once the
+    # stage has ended, so that stages running side by side do not interleave.
+    run_stage() {
+        local number=$1 name=${stage_names[$1]} status start=$SECONDS
+        shift
+        set +e
+        "$@" </dev/null >"$results/$number.out" 2>&1
+        status=$?
+        set -e
+        echo $((SECONDS - start)) >"$results/$number.seconds"
+        if [ -e "$results/$number.xml" ]; then
+            python3 scripts/list-skipped.py "$results/$number.xml"
+        else
+            sed -n 's/^SKIPPED: //p' "$results/$number.out"
+        fi | while IFS= read -r line; do printf '%s: %s\n' "$name" "$line"; done >"$results/$number.skipped"
+        if [ "$status" -eq 77 ] && [ ! -s "$results/$number.skipped" ]; then
+            echo "$name: skipped, without a reason" >"$results/$number.skipped"
+        fi
+        echo "$status" >"$results/$number.status"
+        {
+            flock 8
+            echo "== $name: $(outcome "$number"), $(minutes "$(cat "$results/$number.seconds")")"
+            cat "$results/$number.out"
+        } 8>>"$results/output.lock"
+    }
+    minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+    # A CTest preset under an X display of its own, its tests as many at a time as the presets
+    # and their locks allow. -noreset: an Xvfb resets whenever its last client leaves, and a
+    # client that connects meanwhile fails, as Wine's processes of one test may while those of
+    # the last one end.
     ctest_under_x() {
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-            ctest --preset "$1" --output-junit "$stage_results.xml" --test-output-size-passed 1048576
+            ctest --preset "$1" --output-junit "$results/$2.xml" --test-output-size-passed 1048576 \
+            --parallel "$test_jobs"
     }
-    stage "Linux build" ctest_under_x linux
-    stage "Windows build, under Wine" ctest_under_x windows
-    stage "Windows build, under 64-bit Wine (WoW64)" ctest_under_x windows-wow64
-    stage "Linux build under ASan and UBSan" ctest_under_x asan
-    stage "Fuzzers, 60 seconds each" bash fuzz/run-fuzzers.sh 60
-    stage "The run command, from the folder of the TeX file" \
-        bash tests/e2e/launcher_keys.sh file-and-options linux "$root/build/linux/tests/tools" \
-        bash "$root/scripts/dev.sh" run
-    stage "Package and archive: build, lintian, install, run, remove, contents" \
-        bash tests/checks/packages.sh
-    stage "Packages rebuilt bit for bit from two clones, times, zones, locales, users" \
-        bash tests/checks/reproducible.sh
-    stage "Runner tests and hostile input as an unprivileged user" bash tests/checks/unprivileged.sh build/linux
+    build_all() {
+        build linux && build windows && build asan &&
+            cmake --preset fuzz >/dev/null && cmake --build --preset fuzz
+    }
+    # Most checks wait on a window, on Wine or on a timer rather than on a core: so the tests of
+    # a suite run two for each core, and the stages run in three lanes side by side, with the
+    # fuzzers beside them. What needs the whole CPU for long (the fuzzers, the reproducibility
+    # check's two builds) runs at a lower priority, so that it takes what the waiting checks
+    # leave, and their timers keep their margins.
+    test_jobs=${PUX_TEST_JOBS:-$((2 * $(nproc)))}
+    run_stage 0 build_all
+    if [ "$(outcome 0)" = passed ]; then
+        (
+            run_stage 2 ctest_under_x windows 2
+            run_stage 3 ctest_under_x windows-wow64 3
+        ) &
+        (
+            run_stage 1 ctest_under_x linux 1
+            run_stage 4 ctest_under_x asan 4
+            run_stage 6 bash tests/e2e/launcher_keys.sh file-and-options linux "$root/build/linux/tests/tools" \
+                bash "$root/scripts/dev.sh" run
+        ) &
+        (
+            # The package check looks at the bytes that the first of the two builds wrote.
+            run_stage 8 nice -n 10 bash tests/checks/reproducible.sh "$results/dist"
+            run_stage 7 bash tests/checks/packages.sh "$results/dist"
+            run_stage 9 bash tests/checks/unprivileged.sh build/linux
+        ) &
+        run_stage 5 nice -n 19 bash fuzz/run-fuzzers.sh 60 &
+        wait
+    fi
     echo "== Skipped checks"
-    for ((i = 1; i <= stages; i++)); do cat "$results/$i.skipped"; done >"$results/skipped"
+    for number in "${!stage_names[@]}"; do
+        [ ! -e "$results/$number.skipped" ] || cat "$results/$number.skipped"
+    done >"$results/skipped"
     if [ -s "$results/skipped" ]; then cat "$results/skipped"; else echo "none"; fi
-    echo "time: $((SECONDS / 60)) minutes, installs and builds included"
+    echo "== Stages"
+    passed=0 failed=0 skipped=0
+    for number in "${!stage_names[@]}"; do
+        if [ -e "$results/$number.status" ]; then
+            verdict=$(outcome "$number")
+            printf '%-8s %6s  %s\n' "$verdict" "$(minutes "$(cat "$results/$number.seconds")")" "${stage_names[$number]}"
+        else
+            verdict=failed
+            printf '%-8s %6s  %s\n' "not run" "" "${stage_names[$number]}"
+        fi
+        case $verdict in passed) passed=$((passed + 1)) ;; skipped) skipped=$((skipped + 1)) ;; *) failed=$((failed + 1)) ;; esac
+    done
+    echo "time: $(minutes "$SECONDS"), installs and builds included"
     echo "stages: $passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
     ;;

@@ -10,6 +10,9 @@
 # ends: what apt installs here is removed again on the way out, and a machine on which pux-gui is
 # installed already, or on which the install would upgrade another package, is not touched.
 # Needs the linux and windows presets built (their stand-in pux and zozozuze).
+#
+# Usage: packages.sh [DIST]   DIST: a folder that holds the package and the archive already, as
+#                             `scripts/dev.sh package` writes them; they are checked as they are.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -72,17 +75,23 @@ for tools in "$linux_tools" "$windows_tools"; do
         { echo "no stand-ins in $tools: build the linux and windows presets first" >&2; exit 1; }
 done
 
-echo "-- building both files"
-bash scripts/dev.sh package
-debs=(dist/pux-gui_*.deb)
-zips=(dist/pux-gui-*-win32.zip)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in dist/, found ${debs[*]}" >&2; exit 1; }
-[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || { echo "expected one archive in dist/, found ${zips[*]}" >&2; exit 1; }
-deb=$root/${debs[0]} zip=$root/${zips[0]}
+if [ -n "${1:-}" ]; then
+    dist=$(realpath "$1")
+    echo "-- the files in $dist"
+else
+    echo "-- building both files"
+    bash scripts/dev.sh package
+    dist=$root/dist
+fi
+debs=("$dist"/pux-gui_*.deb)
+zips=("$dist"/pux-gui-*-win32.zip)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in $dist, found ${debs[*]}" >&2; exit 1; }
+[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || { echo "expected one archive in $dist, found ${zips[*]}" >&2; exit 1; }
+deb=${debs[0]} zip=${zips[0]}
 version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg --print-architecture)
-[ "$deb" = "$root/dist/pux-gui_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
-[ "$zip" = "$root/dist/pux-gui-$version-win32.zip" ] || fail "the archive is named $(basename "$zip")"
+[ "$deb" = "$dist/pux-gui_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
+[ "$zip" = "$dist/pux-gui-$version-win32.zip" ] || fail "the archive is named $(basename "$zip")"
 
 echo "-- the package: lintian, fields, change log and copyright"
 lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
@@ -207,8 +216,9 @@ fi
 
 echo "-- the archive's pux-gui.exe through a keyboard check, under Wine"
 if [ -f "$unpacked/pux-gui.exe" ]; then
-    # The prefix of the Windows build's own keyboard checks (see tests/e2e/CMakeLists.txt).
-    export WINEPREFIX=$root/build/windows/wine-e2e
+    # A prefix of this check's own: Wine hands keys to the foreground window of the whole
+    # prefix, and the Windows build's keyboard checks may run in theirs meanwhile.
+    export WINEPREFIX=$root/build/windows/wine-packages
     keyboard_check file-and-options windows "$windows_tools" "$root/cmake/wine-run.sh" \
         "$unpacked/pux-gui.exe"
 fi

@@ -6,8 +6,13 @@
 # umask and, as root, the user. Where a file differs, the check shows where: diffoscope's report,
 # or without diffoscope the differing bytes and the archive members that differ.
 #
+# The first clone lies under a folder whose name holds blanks and letters outside ASCII, and is
+# built with no locale set at all, as in a container or a cron job.
+#
 # It builds the commit, not changes that are not committed yet.
+# Usage: reproducible.sh [KEEP]   KEEP: a folder that gets the files of the first build's dist/
 set -euo pipefail
+keep=${1:-}
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-reproducible.XXXXXX")
@@ -37,8 +42,15 @@ extract() {
     tar -C "$scratch/$1" --no-same-owner -xf -
 }
 
-echo "first build: TZ=UTC, LC_ALL=C, umask 022, as $(id -un)"
-TZ=UTC LC_ALL=C bash "$scratch/package.sh" 022 "$root" a | extract first
+no_locale=(-u LANG -u LANGUAGE)
+for variable in $(env | sed -n 's/^\(LC_[A-Z_]*\)=.*/\1/p'); do no_locale+=(-u "$variable"); done
+echo "first build: TZ=UTC, no locale set, umask 022, as $(id -un), in a folder named outside ASCII"
+env "${no_locale[@]}" TZ=UTC bash "$scratch/package.sh" 022 "$root" "mit Leerzeichen und Ümlauten/ä" |
+    extract first
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$scratch/first"/* "$keep/"
+fi
 
 # As root the second build runs as another user. Its locale is one generated on the machine,
 # where there is one.
