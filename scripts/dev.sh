@@ -125,7 +125,7 @@ build() {
     cmake --build --preset "$1"
 }
 
-# Writes dist/pux-gui-VERSION-win32.msi from the files that went into the archive (signed, when
+# Writes DIR/pux-gui-VERSION-win32.msi from the files that went into the archive (signed, when
 # a certificate is given), and signs the installer itself.
 make_installer() {
     local version msi
@@ -133,7 +133,7 @@ make_installer() {
     msi=build/package-windows/pux-gui-$version-win32.msi
     bash packaging/make-msi.sh "$msi" "$version" build/package-windows/release-files
     bash packaging/sign.sh "$msi"
-    cp "$msi" dist/
+    cp "$msi" "$1/"
 }
 
 # Writes dist/pux-gui_VERSION_ARCH.deb, dist/pux-gui-VERSION-win32.zip and the installer from
@@ -156,12 +156,14 @@ make_packages() {
     # The folders that installing creates, and the files that CPack writes, take their modes
     # from the umask: the packages' must not depend on the builder's.
     umask 022
-    rm -f dist/SHA256SUMS
     # Every hardening feature, read-only relocations bound at start included.
     local DEB_BUILD_MAINT_OPTIONS=hardening=+all
     export DEB_BUILD_MAINT_OPTIONS
-    rm -f dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
-    mkdir -p dist
+    # The files are made in a staging folder, and enter dist/ only once every one is made and
+    # signed: a packaging that fails part of the way leaves dist/ as it was.
+    local staging=build/package-staging
+    rm -rf "$staging"
+    mkdir -p "$staging"
     cmake -S . -B build/package-linux -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF \
         -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= \
         -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG \
@@ -170,16 +172,20 @@ make_packages() {
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
     cmake --build build/package-linux -j 8
     (cd build/package-linux && rm -f pux-gui_*.deb && cpack -G DEB)
-    cp build/package-linux/pux-gui_*.deb dist/
+    cp build/package-linux/pux-gui_*.deb "$staging/"
     cmake -S . -B build/package-windows --toolchain cmake/mingw-w64-i686.cmake \
         -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= \
         -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF >/dev/null
     cmake --build build/package-windows -j 8
     (cd build/package-windows && rm -f pux-gui-*-win32.zip && cpack -G ZIP)
-    cp build/package-windows/pux-gui-*-win32.zip dist/
-    make_installer
+    cp build/package-windows/pux-gui-*-win32.zip "$staging/"
+    make_installer "$staging"
+    write_checksums "$staging"
+    mkdir -p dist
+    rm -f dist/SHA256SUMS dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
+    mv "$staging"/* dist/
     ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
-    write_checksums dist
+    cat dist/SHA256SUMS
 }
 
 # Writes DIR/SHA256SUMS for every other file in DIR, in the form that `sha256sum -c` reads when
@@ -187,7 +193,6 @@ make_packages() {
 write_checksums() {
     (cd "$1" && find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%P\n' | LC_ALL=C sort |
         xargs -r -d '\n' sha256sum -- >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
-    cat "$1/SHA256SUMS"
 }
 
 case "${1:-}" in
@@ -329,6 +334,11 @@ check)
     exit $status
     ;;
 package)
+    # A relative certificate path names a file of the folder that the command was given from;
+    # the packaging's steps run in other folders, so it is made absolute here, once.
+    if [ -n "${PUX_SIGNING_PFX:-}" ] && [[ "$PUX_SIGNING_PFX" != /* ]]; then
+        export PUX_SIGNING_PFX=$caller/$PUX_SIGNING_PFX
+    fi
     install_missing linux windows package
     make_packages
     ;;

@@ -2,8 +2,9 @@
 # Checks the Authenticode signing of the Windows files with a throwaway certificate made here:
 # packaging/sign.sh signs a copy of the build's program and an installer made from it, and
 # `osslsigncode verify` accepts both against that certificate and refuses them against another;
-# without a certificate nothing is signed and one line says so; and a wrong password, a missing
-# file or a file that is no certificate stops `dev.sh package` before it writes anything.
+# without a certificate nothing is signed and one line says so; a wrong password, a missing
+# file or a file that is no certificate stops `dev.sh package` before it writes anything; and a
+# whole `dev.sh package` signs everything it puts in dist/, or puts nothing there.
 #   tests/checks/signing.sh BUILD_DIR VERSION
 # BUILD_DIR is the Windows build (its pux-gui.exe, packaging/README.txt and LICENSE.txt).
 set -euo pipefail
@@ -78,5 +79,45 @@ no such file|$work/missing.p12|a pass phrase|cannot read the certificate
 not a certificate|$work/not-a-certificate.p12|a pass phrase|is not a PKCS#12 certificate
 EOF
 
+# A whole release, the certificate named relative to the folder that the packaging is started
+# from: every signed file that lands in dist/ verifies, the program inside the archive and the
+# one inside the installer too. Then a signing that fails part of the way, after the Debian
+# package is made (a time-stamping service that does not answer), leaves dist/ as it was. The
+# packaging runs in a clone, so it builds the commit, not changes that are not committed yet.
+git -c advice.detachedHead=false clone -q "$root" "$work/release"
+mkdir -p "$work/caller/certificates"
+cp "$work/release.p12" "$work/caller/certificates/"
+package_from_caller() {
+    (cd "$work/caller" && PUX_SIGNING_PFX=certificates/release.p12 PUX_SIGNING_PASSWORD='a pass phrase' \
+        bash "$work/release/scripts/dev.sh" package) >"$work/package.log" 2>&1
+}
+verify_signed() {
+    [ -f "$1" ] || { fail "$2: no such file"; return; }
+    osslsigncode verify -CAfile "$work/release.pem" -in "$1" >"$work/verify.log" 2>&1 ||
+        { cat "$work/verify.log" >&2; fail "$2 does not verify against the certificate"; }
+}
+dist=$work/release/dist
+if package_from_caller; then
+    msi=$dist/pux-gui-$version-win32.msi zip=$dist/pux-gui-$version-win32.zip
+    verify_signed "$msi" "the installer in dist/"
+    unzip -q "$zip" -d "$work/unzipped"
+    verify_signed "$(find "$work/unzipped" -name pux-gui.exe)" "the program in the archive"
+    msiextract -C "$work/unpacked-msi" "$msi" >/dev/null
+    verify_signed "$(find "$work/unpacked-msi" -name pux-gui.exe)" "the program in the installer"
+    (cd "$dist" && sha256sum -c --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not match dist/"
+    dist_state() { (cd "$dist" && find . -printf '%P %s %T@\n' | LC_ALL=C sort && sha256sum -- *); }
+    before=$(dist_state)
+    if PUX_SIGNING_TIMESTAMP_URL=http://127.0.0.1:9/ package_from_caller; then
+        fail "packaging went on though the signing could not be timestamped"
+    fi
+    grep -q "could not sign" "$work/package.log" ||
+        fail "the failed signing gave no clear message: $(tail -n 3 "$work/package.log")"
+    [ "$(dist_state)" = "$before" ] || fail "a packaging whose signing failed changed dist/"
+else
+    tail -n 20 "$work/package.log" >&2
+    fail "dev.sh package with a certificate named by a relative path failed"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS (signing: program and installer verify, unsigned without a certificate, bad certificates stop)"
+echo "PASS (signing: program and installer verify, unsigned without a certificate, bad certificates stop," \
+    "a whole release signed, a failed signing leaves dist/ as it was)"
