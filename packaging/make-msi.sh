@@ -6,10 +6,12 @@
 #
 # The same inputs give the same file, bit for bit: the product code is derived from the version
 # alone (each version is a product of its own, which a major upgrade replaces), the package code
-# from the version and the bytes carried, and every time in the file is SOURCE_DATE_EPOCH (the
-# last commit's time when it is not set). wixl takes the cabinet's file times from the files, and
-# writes the time it ran and a random package code into the summary information, which
-# msi-summary.py then sets.
+# from everything that goes into the package (the version, the files carried, the installer's
+# source and these scripts, and the bytes they made), and every time in the file is
+# SOURCE_DATE_EPOCH (the last commit's time when it is not set). wixl takes the cabinet's file
+# times from the files, and writes the time it ran and a random package code into the summary
+# information, which msi-summary.py then sets. msi-tables.py adds to wixl's tables what wixl
+# cannot write.
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 OUTPUT.msi VERSION FOLDER" >&2; exit 2; }
 output=$(realpath -m "$1") version=$2 payload=$(realpath "$3")
@@ -37,10 +39,17 @@ cp "$root/resources/pux-gui.ico" "$work/"
 touch -d "@$epoch" "$work"/*
 
 product_code=$(name_uuid "product $version")
-package_code=$(name_uuid "package $version $(cd "$work" && sha256sum pux-gui.exe README.txt LICENSE.txt pux-gui.ico | sha256sum)")
+# Two packages that differ in anything must have two package codes. The package is first made
+# with a stand-in code; the code then comes from the hash of the inputs and of those bytes.
+stand_in_code="{00000000-0000-0000-0000-000000000000}"
 
 # wixl finds the files by the names in the source, relative to the folder it runs in.
 (cd "$work" && wixl -D Version="$version" -D ProductCode="$product_code" \
-    -D PackageCode="$package_code" -o "$work/out.msi" "$here/pux-gui.wxs")
+    -D PackageCode="$stand_in_code" -o "$work/out.msi" "$here/pux-gui.wxs")
+python3 "$here/msi-tables.py" "$work/out.msi" "$version"
+python3 "$here/msi-summary.py" "$work/out.msi" "$epoch" "$stand_in_code"
+inputs=$(cd "$work" && sha256sum pux-gui.exe README.txt LICENSE.txt pux-gui.ico out.msi &&
+    cd "$here" && sha256sum pux-gui.wxs make-msi.sh msi-tables.py msi-summary.py)
+package_code=$(name_uuid "package $version $(printf '%s\n' "$inputs" | sha256sum)")
 python3 "$here/msi-summary.py" "$work/out.msi" "$epoch" "$package_code"
 mv "$work/out.msi" "$output"

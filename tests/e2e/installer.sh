@@ -26,7 +26,8 @@ source "$here/common.sh"
 require_tools wixl wine wineserver Xvfb xdotool python3
 [ "$platform" = windows ] || fail "the installer is for Windows only"
 
-make_work_folder pux-installer
+# The prefix lives in the build folder, in a folder of this run's own.
+TMPDIR=$build make_work_folder pux-installer
 failure_context() { echo "installer, $step"; }
 show_evidence() {
     show_file "stand-in log" "$work/stand-in.log"

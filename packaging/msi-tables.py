@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Completes the tables of the MSI that wixl wrote, where wixl cannot write what Windows Installer asks.
+
+Usage: msi-tables.py MSI VERSION
+
+VERSION is the project's (MAJOR.MINOR.PATCH). In place, with msitools' msiinfo and msibuild:
+  - every long file or folder name gets a short (8.3) name beside it, "SHORT~1|Long name": where
+    short names are enforced (SHORTFILENAMES, volumes without long names) the installer uses them,
+    and fails on a name that has none;
+  - pux-gui.exe gets its version in the File table, MAJOR.MINOR.PATCH.0 as in its version
+    resource, so that the installer compares versions, not hashes, when it meets the file again;
+  - ARPINSTALLLOCATION is set to the install folder once costing knows it, so that Apps names it;
+  - the user interface: a progress window while the installer works, an end window that says
+    what was done and where the launcher is, and windows of their own for an error, a cancel and
+    a failed installation. Their texts say "installing" or "removing" as the run does.
+Nothing here depends on time or chance: the same package and version give the same bytes.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+PRODUCT = "the PuX launcher"
+
+
+def fail(message):
+    sys.exit("msi-tables.py: " + message)
+
+
+class Table:
+    """One table as msiinfo exports it: the column names, their types, the key line and the rows."""
+
+    def __init__(self, name, columns, types, keys, rows=()):
+        self.name, self.columns, self.types, self.keys = name, columns, types, keys
+        self.rows = [list(row) for row in rows]
+
+    @classmethod
+    def export(cls, msi, name):
+        text = subprocess.run(["msiinfo", "export", msi, name], check=True, capture_output=True,
+                              text=True, encoding="latin-1").stdout
+        lines = text.split("\r\n") if "\r\n" in text else text.split("\n")
+        columns, types, keys = (line.split("\t") for line in lines[:3])
+        rows = [line.split("\t") for line in lines[3:] if line]
+        return cls(name, columns, types, keys[1:], rows)
+
+    def column(self, name):
+        return self.columns.index(name)
+
+    def add(self, **values):
+        self.rows.append([str(values.get(column, "")) for column in self.columns])
+
+    def write(self, folder):
+        path = os.path.join(folder, self.name + ".idt")
+        with open(path, "w", encoding="latin-1", newline="") as f:
+            for line in (self.columns, self.types, [self.name] + self.keys):
+                f.write("\t".join(line) + "\r\n")
+            for row in self.rows:
+                f.write("\t".join(row) + "\r\n")
+        return path
+
+
+SHORT_NAME = re.compile(r"^[A-Za-z0-9_^$~!#%&{}@`'()-]{1,8}(\.[A-Za-z0-9_^$~!#%&{}@`'()-]{1,3})?$")
+
+
+def is_short(name):
+    return name in (".", "SourceDir") or bool(SHORT_NAME.match(name))
+
+
+def short_names(long_names):
+    """Short names for the long names of one folder: the first six letters or digits of the
+    name in capitals, ~ and a number, and the first three of the extension."""
+    taken, result = set(), {}
+    for name in long_names:
+        stem, dot, extension = name.rpartition(".") if "." in name else (name, "", "")
+        clean = lambda text: re.sub(r"[^A-Za-z0-9_-]", "", text).upper()
+        for number in range(1, 10):
+            short = clean(stem)[:6] + "~%d" % number + ("." + clean(extension)[:3] if dot else "")
+            if short not in taken:
+                break
+        taken.add(short)
+        result[name] = short
+    return result
+
+
+def give_short_names(table, name_column, folder_column):
+    """Writes "short|long" for each name of TABLE that is not a short name already."""
+    at, folder_at = table.column(name_column), table.column(folder_column)
+    by_folder = {}
+    for row in table.rows:
+        target = row[at].split(":")[0]
+        if "|" not in target and not is_short(target):
+            by_folder.setdefault(row[folder_at], []).append(row)
+    for rows in by_folder.values():
+        names = short_names([row[at].split(":")[0] for row in rows])
+        for row in rows:
+            long_name, colon, source = row[at].partition(":")
+            row[at] = names[long_name] + "|" + long_name + colon + source
+
+
+# The texts that change with what the run does: (property, installing, removing, administrative
+# image). The custom actions below set the second or the third before any window opens.
+TEXTS = [
+    ("PuxProgressTitle", "Installing " + PRODUCT, "Removing " + PRODUCT,
+     "Writing an administrative image of " + PRODUCT),
+    ("PuxEndTitle", "The PuX launcher is installed", "The PuX launcher was removed",
+     "The administrative image is written"),
+    ("PuxEndText",
+     "Start it from the Start menu: PuX launcher. Or right-click a TeX file and choose Open "
+     "with, then PuX launcher. Its files are in [INSTALLDIR]",
+     "Its files, its Start-menu entry and its place in Open with for TeX files are gone.",
+     "The image of " + PRODUCT + " is in [TARGETDIR]."),
+    ("PuxUserExitTitle", "Installation cancelled", "Removal cancelled", "Cancelled"),
+    ("PuxUserExitText", "The PuX launcher was not installed. Nothing was changed.",
+     "The PuX launcher was not removed. It is installed as it was.",
+     "No administrative image was written."),
+    ("PuxFatalTitle", "Installation failed", "Removal failed", "Failed"),
+    ("PuxFatalText", "An error ended the installation: the PuX launcher was not installed, and "
+     "nothing was changed.",
+     "An error ended the removal: the PuX launcher is installed as it was.",
+     "An error ended the writing of the administrative image."),
+    ("PuxCancelQuestion", "Stop installing " + PRODUCT + "?", "Stop removing " + PRODUCT + "?",
+     "Stop writing the administrative image?"),
+]
+
+# The progress window's line for each action it shows.
+ACTION_TEXTS = [
+    ("InstallFiles", "Copying the program and its files"),
+    ("CreateShortcuts", "Adding the Start-menu entry"),
+    ("WriteRegistryValues", "Adding the launcher to Open with for TeX files"),
+    ("RemoveFiles", "Removing the program and its files"),
+    ("RemoveShortcuts", "Removing the Start-menu entry"),
+    ("RemoveRegistryValues", "Removing the launcher from Open with"),
+    ("RemoveExistingProducts", "Removing the older version"),
+    ("RegisterProduct", "Registering the launcher in Apps"),
+]
+
+VISIBLE, MODAL, ERROR_DIALOG = 1, 2, 65536
+ENABLED, PROGRESS_BAR_95 = 2, 65536
+WIDTH = 320
+
+
+def user_interface(tables):
+    """The dialogs, their controls and events, and the rows that show them."""
+    dialog = Table("Dialog", ["Dialog", "HCentering", "VCentering", "Width", "Height", "Attributes",
+                              "Title", "Control_First", "Control_Default", "Control_Cancel"],
+                   ["s72", "i2", "i2", "i2", "i2", "I4", "L128", "s50", "S50", "S50"], ["Dialog"])
+    control = Table("Control", ["Dialog_", "Control", "Type", "X", "Y", "Width", "Height",
+                                "Attributes", "Property", "Text", "Control_Next", "Help"],
+                    ["s72", "s50", "s20", "i2", "i2", "i2", "i2", "I4", "S72", "L0", "S50", "L50"],
+                    ["Dialog_", "Control"])
+    event = Table("ControlEvent", ["Dialog_", "Control_", "Event", "Argument", "Condition", "Ordering"],
+                  ["s72", "s50", "s50", "s255", "S255", "I2"],
+                  ["Dialog_", "Control_", "Event", "Argument", "Condition"])
+    mapping = Table("EventMapping", ["Dialog_", "Control_", "Event", "Attribute"],
+                    ["s72", "s50", "s50", "s50"], ["Dialog_", "Control_", "Event"])
+    style = Table("TextStyle", ["TextStyle", "FaceName", "Size", "Color", "StyleBits"],
+                  ["s72", "s32", "i2", "I4", "I2"], ["TextStyle"])
+    action_text = Table("ActionText", ["Action", "Description", "Template"], ["s72", "L0", "L0"],
+                        ["Action"])
+    style.add(TextStyle="PuxText", FaceName="Tahoma", Size=10)
+    style.add(TextStyle="PuxTitle", FaceName="Tahoma", Size=12, StyleBits=1)
+    for action, description in ACTION_TEXTS:
+        action_text.add(Action=action, Description=description)
+
+    def text(name, control_name, y, height, content):
+        control.add(Dialog_=name, Control=control_name, Type="Text", X=15, Y=y, Width=WIDTH - 30,
+                    Height=height, Attributes=VISIBLE | ENABLED, Text=content)
+
+    def button(name, control_name, x, y, label, events, following=""):
+        control.add(Dialog_=name, Control=control_name, Type="PushButton", X=x, Y=y, Width=56,
+                    Height=17, Attributes=VISIBLE | ENABLED, Text=label, Control_Next=following)
+        for ordering, (kind, argument) in enumerate(events, 1):
+            event.add(Dialog_=name, Control_=control_name, Event=kind, Argument=argument,
+                      Condition="1", Ordering=ordering)
+
+    # An end window: a title, a text and Finish, which Return and Escape press.
+    def end_window(name, title, body):
+        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=125,
+                   Attributes=VISIBLE | MODAL, Title="[ProductName]", Control_First="Finish",
+                   Control_Default="Finish", Control_Cancel="Finish")
+        text(name, "Title", 12, 16, "{\\PuxTitle}[%s]" % title)
+        text(name, "Body", 34, 60, "[%s]" % body)
+        button(name, "Finish", WIDTH - 71, 98, "&Finish", [("EndDialog", "Return")], "Finish")
+
+    end_window("PuxExitDlg", "PuxEndTitle", "PuxEndText")
+    end_window("PuxUserExitDlg", "PuxUserExitTitle", "PuxUserExitText")
+    end_window("PuxFatalErrorDlg", "PuxFatalTitle", "PuxFatalText")
+
+    # The progress window is modeless: the installer goes on while it shows.
+    dialog.add(Dialog="PuxProgressDlg", HCentering=50, VCentering=50, Width=WIDTH, Height=105,
+               Attributes=VISIBLE, Title="[ProductName]", Control_First="Cancel",
+               Control_Default="Cancel", Control_Cancel="Cancel")
+    text("PuxProgressDlg", "Title", 12, 16, "{\\PuxTitle}[PuxProgressTitle]")
+    text("PuxProgressDlg", "ActionText", 34, 14, "")
+    mapping.add(Dialog_="PuxProgressDlg", Control_="ActionText", Event="ActionText", Attribute="Text")
+    control.add(Dialog_="PuxProgressDlg", Control="ProgressBar", Type="ProgressBar", X=15, Y=52,
+                Width=WIDTH - 30, Height=12, Attributes=VISIBLE | PROGRESS_BAR_95,
+                Text="Progress")
+    mapping.add(Dialog_="PuxProgressDlg", Control_="ProgressBar", Event="SetProgress",
+                Attribute="Progress")
+    button("PuxProgressDlg", "Cancel", WIDTH - 71, 78, "Cancel", [("SpawnDialog", "PuxCancelDlg")],
+           "Cancel")
+
+    dialog.add(Dialog="PuxCancelDlg", HCentering=50, VCentering=50, Width=260, Height=80,
+               Attributes=VISIBLE | MODAL, Title="[ProductName]", Control_First="No",
+               Control_Default="No", Control_Cancel="No")
+    control.add(Dialog_="PuxCancelDlg", Control="Question", Type="Text", X=15, Y=12, Width=230,
+                Height=30, Attributes=VISIBLE | ENABLED, Text="[PuxCancelQuestion]")
+    button("PuxCancelDlg", "Yes", 125, 53, "&Yes", [("EndDialog", "Exit")], "No")
+    button("PuxCancelDlg", "No", 189, 53, "&No", [("EndDialog", "Return")], "Yes")
+
+    # The window of every error message: the installer puts the message in ErrorText and shows
+    # the buttons that the message asks for, each ending the window with its answer.
+    dialog.add(Dialog="PuxErrorDlg", HCentering=50, VCentering=50, Width=280, Height=100,
+               Attributes=VISIBLE | MODAL | ERROR_DIALOG, Title="[ProductName]",
+               Control_First="ErrorText", Control_Default="O", Control_Cancel="C")
+    control.add(Dialog_="PuxErrorDlg", Control="ErrorText", Type="Text", X=15, Y=12, Width=250,
+                Height=55, Attributes=VISIBLE | ENABLED, Control_Next="A")
+    answers = [("A", "&Abort", "ErrorAbort"), ("C", "&Cancel", "ErrorCancel"),
+               ("I", "&Ignore", "ErrorIgnore"), ("N", "&No", "ErrorNo"), ("O", "&OK", "ErrorOk"),
+               ("R", "&Retry", "ErrorRetry"), ("Y", "&Yes", "ErrorYes")]
+    for i, (name, label, answer) in enumerate(answers):
+        following = answers[(i + 1) % len(answers)][0]
+        button("PuxErrorDlg", name, 15 + 36 * i, 75, label, [("EndDialog", answer)], following)
+
+    properties = tables["Property"]
+    properties.add(Property="ErrorDialog", Value="PuxErrorDlg")
+    properties.add(Property="DefaultUIFont", Value="PuxText")
+    actions = tables["CustomAction"]
+    ui, admin_ui = tables["InstallUISequence"], tables["AdminUISequence"]
+    # Type 51 sets a property to a formatted text. A text that names a folder is formatted once
+    # costing has set the folder: a property's value is not formatted again where it is shown.
+    cost_finalize = [int(row[2]) for row in ui.rows if row[0] == "CostFinalize"][0]
+    for number, (name, installing, removing, administrative) in enumerate(TEXTS):
+        if "[" in installing:
+            actions.add(Action="PuxInstalling" + name[3:], Type=51, Source=name, Target=installing)
+            ui.add(Action="PuxInstalling" + name[3:], Condition='REMOVE<>"ALL"',
+                   Sequence=cost_finalize + 1 + number)
+        else:
+            properties.add(Property=name, Value=installing)
+        actions.add(Action="PuxRemoving" + name[3:], Type=51, Source=name, Target=removing)
+        actions.add(Action="PuxAdmin" + name[3:], Type=51, Source=name, Target=administrative)
+        ui.add(Action="PuxRemoving" + name[3:], Condition='REMOVE="ALL"', Sequence=10 + number)
+        admin_ui.add(Action="PuxAdmin" + name[3:], Sequence=10 + number)
+    for sequence in (ui, admin_ui):
+        sequence.add(Action="PuxProgressDlg", Sequence=1280)
+        sequence.add(Action="PuxExitDlg", Sequence=-1)
+        sequence.add(Action="PuxUserExitDlg", Sequence=-2)
+        sequence.add(Action="PuxFatalErrorDlg", Sequence=-3)
+    return [dialog, control, event, mapping, style, action_text]
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__.split("\n\n")[1])
+    msi, version = sys.argv[1], sys.argv[2]
+    if not re.fullmatch(r"[0-9]+\.[0-9]+\.[0-9]+", version):
+        fail("not a version: " + version)
+    names = ["Directory", "Shortcut", "File", "MsiFileHash", "Property", "CustomAction",
+             "InstallExecuteSequence", "InstallUISequence", "AdminUISequence"]
+    tables = {name: Table.export(msi, name) for name in names}
+
+    give_short_names(tables["Directory"], "DefaultDir", "Directory_Parent")
+    give_short_names(tables["Shortcut"], "Name", "Directory_")
+
+    files = tables["File"]
+    program = [row for row in files.rows if row[0] == "pux_gui.exe"]
+    if len(program) != 1:
+        fail("no pux_gui.exe in the File table")
+    program[0][files.column("Version")] = version + ".0"
+    # The installer checks a hash only for a file without a version.
+    hashes = tables["MsiFileHash"]
+    hashes.rows = [row for row in hashes.rows if row[0] != "pux_gui.exe"]
+
+    # Costing sets INSTALLDIR; RegisterProduct, later, writes the Apps entry.
+    cost_finalize = [int(row[2]) for row in tables["InstallExecuteSequence"].rows
+                     if row[0] == "CostFinalize"][0]
+    tables["CustomAction"].add(Action="PuxSetInstallLocation", Type=51,
+                               Source="ARPINSTALLLOCATION", Target="[INSTALLDIR]")
+    tables["InstallExecuteSequence"].add(Action="PuxSetInstallLocation",
+                                         Sequence=cost_finalize + 1)
+
+    new_tables = user_interface(tables)
+    with tempfile.TemporaryDirectory() as folder:
+        command = ["msibuild", msi]
+        for table in list(tables.values()) + new_tables:
+            command += ["-i", table.write(folder)]
+        subprocess.run(command, check=True)
+
+
+main()
