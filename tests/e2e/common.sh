@@ -196,9 +196,16 @@ switch_accessibility_on() {
 # Gives each character outside ASCII of the texts a key of its own on the display's keyboard (the
 # first keys that have no symbol), as a keyboard layout that holds them does: xdotool then types
 # them by those keys. For a character without a key it binds a key for a moment only, and a
-# busy program that reads the key after that gets no character. Needs a UTF-8 locale.
+# busy program that reads the key after that gets no character. The keys given by an earlier
+# call are taken back first, so that a script can give the keys of one text after another.
+# Needs a UTF-8 locale.
+given_keys=()
 give_keys_to() {
-    local text character code i=0 given=' ' free=()
+    local text character code i=0 given=' ' free=() key
+    for key in "${given_keys[@]}"; do
+        xmodmap -e "keycode $key =" || fail "could not take back key $key"
+    done
+    given_keys=()
     mapfile -t free < <(xmodmap -pke | awk '$3 == "=" && NF == 3 && $2 > 8 { print $2 }')
     for text in "$@"; do
         while [ -n "$text" ]; do
@@ -209,6 +216,7 @@ give_keys_to() {
             [ "$i" -lt "${#free[@]}" ] || fail "no free key left on the display's keyboard for U+$code"
             xmodmap -e "keycode ${free[$i]} = U$code U$code" || fail "could not give U+$code a key"
             given+="$code "
+            given_keys+=("${free[$i]}")
             i=$((i + 1))
         done
     done

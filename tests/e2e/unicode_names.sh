@@ -20,7 +20,7 @@ launcher=("$@")
 table="$(dirname "$0")/../names-in-every-script.txt"
 
 source "$(dirname "$0")/common.sh"
-require_tools Xvfb xdotool
+require_tools Xvfb xdotool xmodmap
 [ "$platform" = windows ] && require_tools winepath
 
 make_work_folder pux-names
@@ -39,10 +39,13 @@ prepare_launcher_environment
 # xdotool types a character by the keyboard's own keys where it has them, by a borrowed key
 # otherwise; both need the text in UTF-8.
 export LC_ALL=C.UTF-8
-# A character that the keyboard lacks is typed by binding it to a spare key for one stroke and
-# unbinding it within the delay between keys. Wine reads the changed map only when it comes to
-# the stroke: slower than the delay, it finds no symbol on the key and the character is lost
-# (seen under load at 60 ms, 1 run in about 8). Under Wine the delay is wider.
+# A character that the keyboard lacks would be typed by binding it to a spare key for one stroke
+# and unbinding it right after: a launcher slow to read the changed map (under the sanitizers,
+# on busy cores) then finds no symbol, or another one, on the key, and the character is lost.
+# So on Linux each row's characters get keys of their own before its launcher starts, and the
+# map stays as it is while the name is typed. Wine takes no more than a few such keys from the
+# map it reads at start (of the Greek row's fifteen it typed none): under Wine each character
+# is bound for its stroke only, and the delay between strokes leaves Wine time to read the map.
 key_delay=60
 [ "$platform" != windows ] || key_delay=400
 
@@ -54,6 +57,9 @@ check_row() {
     mkdir -p "$(dirname "$file")"
     printf '%s\n' '\documentclass{article}' "% $name" '\begin{document}' 'x' '\end{document}' >"$file"
 
+    typed=$name
+    [ "$platform" != windows ] || typed=${name//\//\\}
+    [ "$way" != typed ] || [ "$platform" = windows ] || give_keys_to "$typed"
     if [ "$way" = argument ]; then
         (cd "$docs" && exec setsid "${launcher[@]}" "$file" >"$out" 2>&1 </dev/null) &
     else
@@ -63,8 +69,6 @@ check_row() {
     focus_launcher_window
     ask_for_split
     if [ "$way" = typed ]; then
-        typed=$name
-        [ "$platform" != windows ] || typed=${name//\//\\}
         tab_to IDC_FILE
         xdotool type --delay "$key_delay" -- "$typed"
     fi
