@@ -100,13 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!file_piece.empty()) {
             std::string word;
             CHECK(file_piece[0] == ' ');
-            CHECK(word_readers::read_sh_word(file_piece.substr(1), word));
+            CHECK(support::read_sh_word(file_piece.substr(1), word));
             CHECK(word[0] != '-');
         }
         // A name without backslash, double quote or blank is always taken as it stands.
         if (!held_file.empty() && held_file.find_first_of("\\\" ") == std::string::npos) {
             std::string word;
-            CHECK(!file_piece.empty() && word_readers::read_sh_word(file_piece.substr(1), word));
+            CHECK(!file_piece.empty() && support::read_sh_word(file_piece.substr(1), word));
             CHECK(word == (held_file[0] == '-' ? "./" + held_file : held_file));
         }
         CHECK(field_text(IDC_COMMAND) == command);

@@ -43,7 +43,7 @@ static void check_sh(const std::string &name, const char *out, int result)
 {
     CHECK(result > 0);  // /bin/sh can take every name
     std::string word;
-    CHECK(word_readers::read_sh_word(out, word));
+    CHECK(support::read_sh_word(out, word));
     CHECK(word == as_argument(name, "./"));
 }
 
@@ -74,8 +74,8 @@ static void check_cmd(const std::string &name, const char *out, int result)
         for (unsigned char c : line)
             CHECK(cmd_plain(c));
     }
-    CHECK(word_readers::cmd_passes_unchanged(line));
-    const std::vector<std::string> args = word_readers::read_msvcrt_arguments(line);
+    CHECK(support::cmd_passes_unchanged(line));
+    const std::vector<std::string> args = support::read_msvcrt_arguments(line);
     CHECK(args.size() == 1);
     CHECK(args[0] == as_argument(name, ".\\"));
 }

@@ -17,9 +17,9 @@
 namespace
 {
 
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::click;
+using support::text;
+using support::type;
 
 struct composition {
     const char *what;
@@ -31,8 +31,8 @@ struct composition {
 
 TEST(Composer, BuildsTheCommandFromControlsAndFields)
 {
-    fixtures::temp_tree tree;
-    launcher::dialog dlg;
+    support::temp_tree tree;
+    support::dialog dlg;
     const composition cases[] = {
         {"defaults: the base text alone, ending in its blank", {}, "", "", "pux "},
         {"one switch follows two blanks, no trailing blank",
@@ -89,7 +89,7 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
         SetDlgItemTextA(dlg, IDC_STATUS, "old status");
         for (int id : c.clicks)
             click(dlg, id);
-        launcher::recompose(dlg);
+        support::recompose(dlg);
         EXPECT_EQ(c.command, pux_command);
         EXPECT_EQ(c.command, text(dlg, IDC_COMMAND));
         EXPECT_EQ("", text(dlg, IDC_STATUS));
@@ -100,7 +100,7 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
 
 TEST(Composer, ButtonStatesAreRecordedRowForRow)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     click(dlg, IDC_HEADERS_XHTML);
     click(dlg, IDC_SPLITTABLE);
     // The default members of the other groups stay checked; labels, fields and buttons read 0.
@@ -115,11 +115,11 @@ TEST(Composer, ButtonStatesAreRecordedRowForRow)
 
 TEST(Composer, ResolvedNamesAreShownResolvedAndQuotedWhereNeeded)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     std::string paper = tree.file("My Docs/paper.tex");
-    launcher::dialog dlg;
+    support::dialog dlg;
     type(dlg, IDC_FILE, "My Docs/paper.tex");
-    launcher::recompose(dlg);
+    support::recompose(dlg);
 #ifdef _WIN32
     char short_docs[256];
     ASSERT_GT(GetShortPathNameA(tree.path("My Docs").c_str(), short_docs, sizeof short_docs), 0u);
@@ -145,11 +145,11 @@ TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
         {"a'b.tex", "\"a'b.tex\"", "'a'\\''b.tex'"}, {"100%.tex", nullptr, "100%.tex"},
         {"a!b.tex", nullptr, "'a!b.tex'"},           {"-w3.tex", ".\\-w3.tex", "./-w3.tex"},
     };
-    launcher::dialog dlg;
+    support::dialog dlg;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         type(dlg, IDC_FILE, c.name);
-        launcher::recompose(dlg);
+        support::recompose(dlg);
         const char *expected = PUX_INTERPRETER == PUX_CMD ? c.for_cmd : c.for_sh;
         if (expected) {
             EXPECT_EQ(std::string("pux  ") + expected, pux_command);
@@ -164,7 +164,7 @@ TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
 
 TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     struct {
         const char *what;
         std::string switches, file, command;
@@ -192,7 +192,7 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
         SCOPED_TRACE(c.what);
         type(dlg, IDC_SWITCHES, c.switches);
         type(dlg, IDC_FILE, c.file);
-        launcher::recompose(dlg);
+        support::recompose(dlg);
         EXPECT_EQ(c.command, pux_command);
         EXPECT_EQ(c.fault, pux_fault);
         EXPECT_LE(strlen(pux_command), 255u);
@@ -203,7 +203,7 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
 #ifndef _WIN32
 TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     type(dlg, IDC_FILE, "paper.tex");
     winqt_file_service_calls before = winqt_file_calls;
     for (int id :
@@ -220,18 +220,18 @@ TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 namespace
 {
 
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::click;
+using support::text;
+using support::type;
 
 // The limit of a field is 255 bytes of its own text, whatever the field says of its length,
 // and stays so once the open-file box has been used (which mixes ANSI and Unicode calls). A
 // field within it is read whole; one past it is not used, however few characters it holds.
 TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     std::string picked = tree.file("picked.tex");
-    launcher::dialog dlg;
+    support::dialog dlg;
     support::answer_open_box(picked.c_str());
     click(dlg, IDC_SELECT);
     ASSERT_EQ(1, support::open_boxes_seen());
@@ -239,26 +239,26 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 
     for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
         for (size_t bytes = 252; bytes <= 256; ++bytes) {
-            const std::string field = fixtures::text_of(piece, bytes);
+            const std::string field = support::text_of(piece, bytes);
             SCOPED_TRACE(std::to_string(bytes) + " bytes of " + piece);
             const bool fits = bytes <= 255;
             // The switches field: within the limit, read whole (and then too long for the
             // command with "pux  " in front).
             type(dlg, IDC_FILE, "");
             type(dlg, IDC_SWITCHES, field);
-            launcher::recompose(dlg);
+            support::recompose(dlg);
             EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_SWITCHES_TOO_LONG, pux_fault);
             // The file field alike; a bare name is taken unlooked-at.
             type(dlg, IDC_SWITCHES, "");
             type(dlg, IDC_FILE, field);
-            launcher::recompose(dlg);
+            support::recompose(dlg);
             EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
             EXPECT_EQ("pux ", std::string(pux_command));
         }
     }
     // Fewer than 255 characters, more than 255 bytes.
-    type(dlg, IDC_FILE, fixtures::text_of("\xe2\x82\xac", 300));
-    launcher::recompose(dlg);
+    type(dlg, IDC_FILE, support::text_of("\xe2\x82\xac", 300));
+    support::recompose(dlg);
     EXPECT_EQ(PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
     EXPECT_EQ("[file name too long, left out] pux ", text(dlg, IDC_COMMAND));
 }
@@ -266,10 +266,10 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 // A name of many multi-byte characters that fits is shown and run whole, never cut.
 TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
 {
-    launcher::dialog dlg;
-    const std::string name = fixtures::text_of("\xe2\x82\xac", 240);  // 80 characters
+    support::dialog dlg;
+    const std::string name = support::text_of("\xe2\x82\xac", 240);  // 80 characters
     type(dlg, IDC_FILE, name);
-    launcher::recompose(dlg);
+    support::recompose(dlg);
     const std::string expected =
         PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";
     EXPECT_EQ(PUX_FAULT_NONE, pux_fault);

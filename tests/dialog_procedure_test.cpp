@@ -17,10 +17,10 @@
 namespace
 {
 
-using launcher::checked;
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::checked;
+using support::click;
+using support::text;
+using support::type;
 
 // Moves the focus with the Tab key, as a user does, until the control has it.
 void tab_to(HWND dlg, int id)
@@ -58,7 +58,7 @@ TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
     } cases[] = {{"", "pux "}, {"missing.tex", "pux  missing.tex"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tail);
-        launcher::dialog dlg(c.tail);
+        support::dialog dlg(c.tail);
         expect_defaults(dlg);
         EXPECT_EQ(c.tail, text(dlg, IDC_FILE));
         EXPECT_EQ("", text(dlg, IDC_SWITCHES));
@@ -67,13 +67,13 @@ TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
         EXPECT_EQ(IDC_ITALIC, support::focused_id(dlg));
     }
     // A quoted tail keeps its quotes in the field.
-    launcher::dialog quoted("\"My Docs/a b.tex\"");
+    support::dialog quoted("\"My Docs/a b.tex\"");
     EXPECT_EQ("\"My Docs/a b.tex\"", text(quoted, IDC_FILE));
 }
 
 TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     click(dlg, IDC_HEADERS_XHTML);
     EXPECT_EQ("pux  -w3", text(dlg, IDC_COMMAND));
     type(dlg, IDC_SWITCHES, "-v");
@@ -89,7 +89,7 @@ TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
 
 TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE,
                    IDC_EQUATIONS_BOTH, IDC_ENCODING_UNICODE, IDC_TITLE_EQUATIONS, IDC_FIGURES_ICON})
         click(dlg, id);
@@ -105,8 +105,8 @@ TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    fixtures::temp_tree tree;
-    fixtures::stand_ins tools(tree);
+    support::temp_tree tree;
+    support::stand_ins tools(tree);
     tree.file("paper.tex");
     struct {
         const char *what;
@@ -145,7 +145,7 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
 #ifndef _WIN32
 TEST(DialogProcedure, QuitComposesTwice)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     tree.file("My Docs/paper.tex");
     winqt_file_service_calls before{};
     INT_PTR result = run_modal("My Docs/paper.tex", [&before](HWND dlg) {
@@ -159,9 +159,9 @@ TEST(DialogProcedure, QuitComposesTwice)
 
 TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     std::string picked = tree.file("My Docs/pick me.tex");
-    launcher::dialog dlg("start.tex");
+    support::dialog dlg("start.tex");
     type(dlg, IDC_FILE, "typed.tex");
     SetDlgItemTextA(dlg, IDC_STATUS, "Translation Completed");
 

@@ -17,7 +17,7 @@
 namespace
 {
 
-using fixtures::temp_tree;
+using support::temp_tree;
 
 // The short form of an existing path as the platform gives it (POSIX has no short names).
 std::string short_of(const std::string &path)
@@ -73,7 +73,7 @@ TEST(Namefix, ResolvesNamesWithBlanksBackslashesAndQuotes)
     std::string paper = tree.file("My Docs/paper.tex");
     std::string spaced = tree.file("My Docs/a b.tex");
     tree.file("sub/plain.tex");
-    std::string sep(1, fixtures::separator);
+    std::string sep(1, support::separator);
     std::string short_docs = short_of(docs);
 
     struct {

@@ -142,7 +142,7 @@ constexpr unsigned long expected_dialog_style =
 
 std::string source_path(const std::string &relative)
 {
-    return fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) + "/" + relative);
+    return support::build_machine_path(std::string(PUX_SOURCE_DIR) + "/" + relative);
 }
 
 std::vector<unsigned char> read_file(const std::string &path)
