@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "name_quoting.h"
+#include "pux-gui.h"
 #include "support/word_readers.h"
 
 static const char *current_name;
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string name((const char *)data + 1, strnlen((const char *)data + 1, size - 1));
     current_name = name.c_str();
     for (int interpreter : {PUX_SH, PUX_CMD}) {
-        quote_into(name, interpreter, 256);
+        quote_into(name, interpreter, PUX_TEXT_SIZE);  // the launcher's buffers
         quote_into(name, interpreter, small_size);
     }
     return 0;

@@ -106,10 +106,46 @@ TEST(Composer, ButtonStatesAreRecordedRowForRow)
     // The default members of the other groups stay checked; labels, fields and buttons read 0.
     const std::vector<int> on = {IDC_HEADERS_XHTML,   IDC_SPLITTABLE, IDC_EQUATIONS_COMPRESS,
                                  IDC_ENCODING_LATIN1, IDC_TITLE_RAW,  IDC_FIGURES_LINK};
-    for (int row = 0; row < 34; ++row) {
+    for (int row = 0; row < PUX_ROWS; ++row) {
         int id = PUX_FIRST_ROW + row;
         bool expected = std::find(on.begin(), on.end(), id) != on.end();
         EXPECT_EQ(expected ? 1 : 0, pux_buts[row]) << "control " << id;
+    }
+}
+
+// The option table row for row: what each control adds when it is checked. Every other row adds
+// the empty text, never a null pointer, since the composer appends a row's text untested; a row
+// missing from the table would be one.
+TEST(Composer, TheOptionTableHoldsEachControlsSwitch)
+{
+    const struct {
+        int id;
+        const char *text;
+    } switches[] = {
+        {IDC_HEADERS_NO_TITLE, " -w1"},
+        {IDC_HEADERS_TITLE_HEAD_BODY, " -w2"},
+        {IDC_HEADERS_XHTML, " -w3"},
+        {IDC_ITALIC, " -i"},
+        {IDC_TEXTSTYLE, " -t"},
+        {IDC_SPLITTABLE, " -s"},
+        {IDC_EQUATIONS_OVERACCENTS, " -y2"},
+        {IDC_EQUATIONS_BOTH, " -y3"},
+        {IDC_ENCODING_PRIVATE, " -u1"},
+        {IDC_ENCODING_UNICODE, " -u2"},
+        {IDC_TITLE_MACROS, " -n1"},
+        {IDC_TITLE_EQUATIONS, " -n2"},
+        {IDC_FIGURES_CONVERT_LINK, " -e1"},
+        {IDC_FIGURES_CONVERT_INLINE, " -e2"},
+        {IDC_FIGURES_ICON, " -e3"},
+    };
+    for (int row = 0; row < PUX_ROWS; ++row) {
+        const int id = PUX_FIRST_ROW + row;
+        std::string expected;
+        for (const auto &s : switches)
+            if (s.id == id)
+                expected = s.text;
+        ASSERT_NE(nullptr, pux_switch[row]) << "control " << id;
+        EXPECT_EQ(expected, pux_switch[row]) << "control " << id;
     }
 }
 
@@ -121,7 +157,7 @@ TEST(Composer, ResolvedNamesAreShownResolvedAndQuotedWhereNeeded)
     type(dlg, IDC_FILE, "My Docs/paper.tex");
     support::recompose(dlg);
 #ifdef _WIN32
-    char short_docs[256];
+    char short_docs[PUX_TEXT_SIZE];
     ASSERT_GT(GetShortPathNameA(tree.path("My Docs").c_str(), short_docs, sizeof short_docs), 0u);
     std::string expected = std::string("pux  ") + short_docs + "\\paper.tex";
 #else
@@ -165,22 +201,24 @@ TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
 TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
 {
     support::dialog dlg;
+    // The file name that, after "pux ", 100 switch characters and two blanks, fills the command.
+    const size_t filling = PUX_TEXT_MAX - strlen("pux  ") - 100 - 1;
     struct {
         const char *what;
         std::string switches, file, command;
         int fault;
         const char *mark;  // what the command display puts in front
     } cases[] = {
-        {"255 characters exactly", std::string(100, 's'), std::string(149, 'f'),
-         "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE, ""},
+        {"the whole command buffer", std::string(100, 's'), std::string(filling, 'f'),
+         "pux  " + std::string(100, 's') + " " + std::string(filling, 'f'), PUX_FAULT_NONE, ""},
         {"one more is too long: the name is not cut in", std::string(100, 's'),
-         std::string(150, 'f'), "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG,
+         std::string(filling + 1, 'f'), "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG,
          "[command too long, piece left out] "},
-        {"a switches field of 255 fits the field but not the command", std::string(255, 's'), "",
-         "pux ", PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
-        {"a switches field of 256 is not used", std::string(256, 's'), "paper.tex",
+        {"a full switches field fits the field but not the command", std::string(PUX_TEXT_MAX, 's'),
+         "", "pux ", PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
+        {"a switches field one too long is not used", std::string(PUX_TEXT_SIZE, 's'), "paper.tex",
          "pux  paper.tex", PUX_FAULT_SWITCHES_TOO_LONG, "[switches too long, left out] "},
-        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ",
+        {"a file field one too long is not used", "", std::string(PUX_TEXT_SIZE, 'f'), "pux ",
          PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
         {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v",
          PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
@@ -195,7 +233,7 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
         support::recompose(dlg);
         EXPECT_EQ(c.command, pux_command);
         EXPECT_EQ(c.fault, pux_fault);
-        EXPECT_LE(strlen(pux_command), 255u);
+        EXPECT_LE(strlen(pux_command), (size_t)PUX_TEXT_MAX);
         EXPECT_EQ(c.mark + c.command, text(dlg, IDC_COMMAND));
     }
 }
@@ -224,7 +262,7 @@ using support::click;
 using support::text;
 using support::type;
 
-// The limit of a field is 255 bytes of its own text, whatever the field says of its length,
+// The limit of a field is PUX_TEXT_MAX bytes of its own text, whatever the field says of its length,
 // and stays so once the open-file box has been used (which mixes ANSI and Unicode calls). A
 // field within it is read whole; one past it is not used, however few characters it holds.
 TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
@@ -238,10 +276,10 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
     ASSERT_EQ(picked, text(dlg, IDC_FILE));
 
     for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
-        for (size_t bytes = 252; bytes <= 256; ++bytes) {
+        for (size_t bytes = PUX_TEXT_MAX - 3; bytes <= PUX_TEXT_MAX + 1; ++bytes) {
             const std::string field = support::text_of(piece, bytes);
             SCOPED_TRACE(std::to_string(bytes) + " bytes of " + piece);
-            const bool fits = bytes <= 255;
+            const bool fits = bytes <= PUX_TEXT_MAX;
             // The switches field: within the limit, read whole (and then too long for the
             // command with "pux  " in front).
             type(dlg, IDC_FILE, "");
@@ -256,7 +294,7 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
             EXPECT_EQ("pux ", std::string(pux_command));
         }
     }
-    // Fewer than 255 characters, more than 255 bytes.
+    // Fewer characters than the limit, more bytes.
     type(dlg, IDC_FILE, support::text_of("\xe2\x82\xac", 300));
     support::recompose(dlg);
     EXPECT_EQ(PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);

@@ -114,16 +114,16 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
         INT_PTR result;
         size_t runs;
     } cases[] = {
-        {"Escape", [](HWND dlg) { support::press_key(dlg, VK_ESCAPE); }, 2, 0},
-        {"close button", [](HWND dlg) { support::close_window(dlg); }, 2, 0},
+        {"Escape", [](HWND dlg) { support::press_key(dlg, VK_ESCAPE); }, IDCANCEL, 0},
+        {"close button", [](HWND dlg) { support::close_window(dlg); }, IDCANCEL, 0},
         {"Quit", [](HWND dlg) { click(dlg, IDC_QUIT); }, IDC_QUIT, 0},
         {"Enter in the file field",
          [](HWND dlg) {
              tab_to(dlg, IDC_FILE);
              support::press_key(dlg, VK_RETURN);
          },
-         1, 0},
-        {"Enter on a check box", [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, 1, 0},
+         IDOK, 0},
+        {"Enter on a check box", [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, IDOK, 0},
         {"Enter on Run runs, then Escape",
          [](HWND dlg) {
              tab_to(dlg, IDC_RUN);
@@ -131,7 +131,7 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
              EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
              support::press_key(dlg, VK_ESCAPE);
          },
-         2, 1},
+         IDCANCEL, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +178,7 @@ TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
     EXPECT_EQ(picked, text(dlg, IDC_FILE));  // as picked, blanks and all
     EXPECT_EQ(picked, std::string(pux_file));
 #ifdef _WIN32
-    char whole[256];
+    char whole[PUX_TEXT_SIZE];
     ASSERT_GT(GetShortPathNameA(picked.c_str(), whole, sizeof whole), 0u);
     EXPECT_EQ(std::string("pux  ") + whole, text(dlg, IDC_COMMAND));
 #else

@@ -75,14 +75,15 @@ TEST_F(Runner, EmptyFieldAsksForAFileAndRunsNothing)
 
 TEST_F(Runner, UnresolvableNamesAreQuotedInTheBoxAndNothingRuns)
 {
-    // Over 200 characters, and still short enough to resolve within 255 in the tree.
-    const std::string long_name = "My Docs/" + std::string(198, 'n') + ".tex";
+    // Longer than the box quotes, and still short enough to resolve within the limit in the tree.
+    const std::string long_name =
+        "My Docs/" + std::string(PUX_NOT_FOUND_NAME_MAX - 2, 'n') + ".tex";
     struct {
         std::string typed, shown;
     } cases[] = {
         {"My Docs/none.tex", "Can't find the file: My Docs/none.tex"},
         {"\"My Docs/none.tex\" -x", "Can't find the file: \"My Docs/none.tex"},
-        {long_name, "Can't find the file: " + long_name.substr(0, 200)},
+        {long_name, "Can't find the file: " + long_name.substr(0, PUX_NOT_FOUND_NAME_MAX)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -176,8 +177,9 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
     struct {
         std::string switches, file, box;
     } cases[] = {
-        {std::string(256, 's'), "paper.tex", pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG)},
-        {"", std::string(256, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
+        {std::string(PUX_TEXT_SIZE, 's'), "paper.tex",
+         pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG)},
+        {"", std::string(PUX_TEXT_SIZE, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
         {std::string(250, 's'), "paper.tex", pux_fault_message(PUX_FAULT_COMMAND_TOO_LONG)},
         // Resolved against the tree's path, it comes to 257 characters.
         {"", "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n'),
@@ -355,7 +357,7 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     const std::string cut_to_nothing = "My Docs/" + std::string(300, 'n');
     // Resolved against the tree's path, it comes to 257 characters.
     const std::string path_too_long = "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n');
-    const std::string long_switches(256, 's'), filling_switches(250, 's');
+    const std::string long_switches(PUX_TEXT_SIZE, 's'), filling_switches(250, 's');
     const std::string switches_box = pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG);
     const std::string file_box = pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG);
     struct {
@@ -401,7 +403,7 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     EXPECT_TRUE(tools.runs().empty());
 }
 
-// The quote of the "Can't find the file: " box holds at most 200 bytes and ends on a whole
+// The quote of the "Can't find the file: " box holds at most PUX_NOT_FOUND_NAME_MAX bytes and ends on a whole
 // character of the code page.
 TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
 {
@@ -412,10 +414,10 @@ TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
         const std::string prefix =
             support::native(support::separator == '/' ? "/My Docs/x" : "C:/My Docs/x");
         const std::string name = prefix + support::text_of(piece, 210);
-        size_t kept = 200;
+        size_t kept = PUX_NOT_FOUND_NAME_MAX;
         if (utf8) {
             size_t whole = prefix.size() + (210 % piece.size());
-            while (whole + piece.size() <= 200)
+            while (whole + piece.size() <= PUX_NOT_FOUND_NAME_MAX)
                 whole += piece.size();
             kept = whole;
         }
@@ -433,7 +435,7 @@ std::string name_of_short_path_length(const support::temp_tree &tree, size_t len
 {
     size_t prefix = 0;
 #ifdef _WIN32
-    char root[256];
+    char root[PUX_TEXT_SIZE];
     if (GetShortPathNameA(tree.root().c_str(), root, sizeof root) >= sizeof root)
         return "";
     prefix = strlen(root) + 1;  // the name is resolved into a path from the root
@@ -458,11 +460,13 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
         std::string what, name, why;
     };
     std::vector<row> rows;
-    // Its translator command fits (8 + 243 characters), its split command does not (16 + 243).
-    const std::string deep = name_of_short_path_length(tree, 243);
+    // A short path one character too long for the split command beside its fixed part; the
+    // translator command, which takes less beside the path, fits.
+    const size_t over_split = PUX_TEXT_MAX - PUX_SPLIT_FIXED_LENGTH + 1;
+    const std::string deep = name_of_short_path_length(tree, over_split);
     ASSERT_FALSE(deep.empty());
     tree.file(deep);
-    rows.push_back({"a short path of 243 characters", deep,
+    rows.push_back({"a short path one too long for the split command", deep,
                     "the split command would be longer than 255 characters"});
     tree.folder("chapters");
     rows.push_back({"a folder", "chapters", "the file cannot be read"});
@@ -472,7 +476,7 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
     // platform says where the short form passes 255; Wine gives no short form at all once it
     // would pass 260.
     std::string grown, probe_name;
-    char probe[256];
+    char probe[PUX_TEXT_SIZE];
     for (int folders = 1; folders <= 30 && grown.empty(); ++folders) {
         probe_name = "";
         for (int i = 0; i < folders; ++i)
