@@ -8,6 +8,7 @@
 
 #include "support/temp_tree.h"
 #include "support/launcher_dialog.h"
+#include "support/quoted_names.h"
 #include "name_quoting.h"
 
 #ifndef _WIN32
@@ -161,34 +162,27 @@ TEST(Composer, ResolvedNamesAreShownResolvedAndQuotedWhereNeeded)
     ASSERT_GT(GetShortPathNameA(tree.path("My Docs").c_str(), short_docs, sizeof short_docs), 0u);
     std::string expected = std::string("pux  ") + short_docs + "\\paper.tex";
 #else
-    std::string expected = "pux  '" + paper + "'";
+    std::string expected = "pux  " + support::quoted_for_this_build(paper);
 #endif
     EXPECT_EQ(expected, pux_command);
     EXPECT_EQ(expected, text(dlg, IDC_COMMAND));
     EXPECT_EQ("My Docs/paper.tex", text(dlg, IDC_FILE));
 }
 
-// What the composer appends for hostile names that take the quick path.
+// What the composer appends for the hostile names that take the quick path: printable ASCII
+// without backslash, double quote or blank, taken unlooked-at.
 TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
 {
-    struct {
-        const char *name;
-        const char *for_cmd;  // null: refused
-        const char *for_sh;
-    } cases[] = {
-        {"a&b.tex", "\"a&b.tex\"", "'a&b.tex'"},     {"x;y.tex", "\"x;y.tex\"", "'x;y.tex'"},
-        {"$(x).tex", "\"$(x).tex\"", "'$(x).tex'"},  {"a`b.tex", "\"a`b.tex\"", "'a`b.tex'"},
-        {"a'b.tex", "\"a'b.tex\"", "'a'\\''b.tex'"}, {"100%.tex", nullptr, "100%.tex"},
-        {"a!b.tex", nullptr, "'a!b.tex'"},           {"-w3.tex", ".\\-w3.tex", "./-w3.tex"},
-    };
     support::dialog dlg;
-    for (const auto &c : cases) {
+    for (const support::quoted_name &c : support::quoted_names) {
+        if (c.name.find_first_of("\\\" ") != std::string::npos ||
+            std::any_of(c.name.begin(), c.name.end(), [](char b) { return b < 0x21 || b > 0x7e; }))
+            continue;
         SCOPED_TRACE(c.name);
         type(dlg, IDC_FILE, c.name);
         support::recompose(dlg);
-        const char *expected = PUX_INTERPRETER == PUX_CMD ? c.for_cmd : c.for_sh;
-        if (expected) {
-            EXPECT_EQ(std::string("pux  ") + expected, pux_command);
+        if (c.for_this_build() != support::refused) {
+            EXPECT_EQ("pux  " + c.for_this_build(), pux_command);
             EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
         } else {
             EXPECT_EQ("pux ", std::string(pux_command));
@@ -308,8 +302,7 @@ TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
     const std::string name = support::text_of("\xe2\x82\xac", 240);  // 80 characters
     type(dlg, IDC_FILE, name);
     support::recompose(dlg);
-    const std::string expected =
-        PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";
+    const std::string expected = "pux  " + support::quoted_for_this_build(name);
     EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
     EXPECT_EQ(expected, std::string(pux_command));
     EXPECT_EQ(expected, text(dlg, IDC_COMMAND));

@@ -9,6 +9,7 @@
 
 #include "support/stand_ins.h"
 #include "support/launcher_dialog.h"
+#include "support/quoted_names.h"
 
 #ifndef _WIN32
 #include "qt/posix/file_names.h"
@@ -182,7 +183,7 @@ TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
     ASSERT_GT(GetShortPathNameA(picked.c_str(), whole, sizeof whole), 0u);
     EXPECT_EQ(std::string("pux  ") + whole, text(dlg, IDC_COMMAND));
 #else
-    EXPECT_EQ("pux  '" + picked + "'", text(dlg, IDC_COMMAND));
+    EXPECT_EQ("pux  " + support::quoted_for_this_build(picked), text(dlg, IDC_COMMAND));
 #endif
 
     // The box proposes the last pick. The Windows box shows the folder as its current one and
