@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     input[length] = 0;
     length = strlen(input);
 
-    // Heap storage of exactly PUX_TEXT_SIZE bytes, so that the sanitizer sees any write past it. The
-    // bytes after the name are not cleared: the normaliser must not rely on them.
+    // Heap storage of exactly PUX_TEXT_SIZE bytes, so that the sanitizer sees any write past it.
+    // The bytes after the name are not cleared: the normaliser must not rely on them.
     char *buffer = (char *)malloc(PUX_TEXT_SIZE);
     memset(buffer, 0x55, PUX_TEXT_SIZE);
     memcpy(buffer, input, length + 1);

@@ -256,9 +256,9 @@ using support::click;
 using support::text;
 using support::type;
 
-// The limit of a field is PUX_TEXT_MAX bytes of its own text, whatever the field says of its length,
-// and stays so once the open-file box has been used (which mixes ANSI and Unicode calls). A
-// field within it is read whole; one past it is not used, however few characters it holds.
+// The limit of a field is PUX_TEXT_MAX bytes of its own text, whatever the field says of its
+// length, and stays so once the open-file box has been used (which mixes ANSI and Unicode calls).
+// A field within it is read whole; one past it is not used, however few characters it holds.
 TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 {
     support::temp_tree tree;

@@ -403,8 +403,8 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     EXPECT_TRUE(tools.runs().empty());
 }
 
-// The quote of the "Can't find the file: " box holds at most PUX_NOT_FOUND_NAME_MAX bytes and ends on a whole
-// character of the code page.
+// The quote of the "Can't find the file: " box holds at most PUX_NOT_FOUND_NAME_MAX bytes and ends
+// on a whole character of the code page.
 TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
 {
     const bool utf8 = GetACP() == CP_UTF8;
