@@ -11,6 +11,8 @@ else()
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     add_executable(bare_qdialog ${CMAKE_CURRENT_LIST_DIR}/bare_qdialog.cpp)
     target_link_libraries(bare_qdialog PRIVATE Qt6::Widgets)
+    target_include_directories(bare_qdialog PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests
+                               ${CMAKE_CURRENT_LIST_DIR}/../resources)
     find_package(X11)
     if(X11_FOUND AND X11_Xdamage_FOUND AND X11_XTest_FOUND)
         add_executable(startup_probe ${CMAKE_CURRENT_LIST_DIR}/startup_probe.cpp)

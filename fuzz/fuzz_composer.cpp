@@ -1,7 +1,7 @@
 // libFuzzer target for the command composer on the real launcher dialog (our Qt layer on the
 // offscreen platform): arbitrary option states and field texts of up to 2,000 bytes must give a
-// terminated command of at most 255 characters that begins with the base text and, when it is
-// fit to run, holds the switches field verbatim and the file name as one shell word.
+// terminated command of at most PUX_TEXT_MAX characters that begins with the base text and, when
+// it is fit to run, holds the switches field verbatim and the file name as one shell word.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,20 +54,24 @@ static bool starts_with(const std::string &text, const std::string &start)
     return text.compare(0, start.size(), start) == 0;
 }
 
-// Input: five bytes of option states (one bit per control 101..134), two bytes that place the
-// split between the two texts, then the switches field's text followed by the file field's.
+// Input: the option states, one bit per row of the option table (five bytes for 34 rows), two
+// bytes that place the split between the two texts, then the switches field's text followed by
+// the file field's.
+static const size_t state_bytes = (PUX_ROWS + 7) / 8;
+static const size_t header_bytes = state_bytes + 2;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static unsigned runs;
-    if (size < 7 || size > 7 + 4000)
+    if (size < header_bytes || size > header_bytes + 4000)
         return 0;
-    for (int row = 0; row < 34; ++row)
-        CheckDlgButton(dialog, IDC_HEADERS_DEFAULT + row,
+    for (int row = 0; row < PUX_ROWS; ++row)
+        CheckDlgButton(dialog, PUX_FIRST_ROW + row,
                        (data[row / 8] >> (row % 8)) & 1 ? BST_CHECKED : BST_UNCHECKED);
-    const size_t rest = size - 7;
-    const size_t split = (data[5] | (size_t)data[6] << 8) % (rest + 1);
-    std::string switches((const char *)data + 7, split);
-    std::string file((const char *)data + 7 + split, rest - split);
+    const size_t rest = size - header_bytes;
+    const size_t split = (data[state_bytes] | (size_t)data[state_bytes + 1] << 8) % (rest + 1);
+    std::string switches((const char *)data + header_bytes, split);
+    std::string file((const char *)data + header_bytes + split, rest - split);
     switches.resize(strnlen(switches.c_str(), 2000));
     file.resize(strnlen(file.c_str(), 2000));
     SendDlgItemMessageA(dialog, IDC_SWITCHES, WM_SETTEXT, 0, (LPARAM)switches.c_str());
@@ -77,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     CHECK(memchr(pux_command, 0, sizeof pux_command) != 0);
     const std::string command = pux_command;
-    CHECK(command.size() <= 255);
+    CHECK(command.size() <= PUX_TEXT_MAX);
     CHECK(starts_with(command, "pux "));
     if (pux_fault == PUX_FAULT_NONE) {
         // The field texts as the dialog holds them (the layer may have changed bytes that are
@@ -85,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const std::string held_switches = field_text(IDC_SWITCHES);
         const std::string held_file = field_text(IDC_FILE);
         // A command fit to run holds no field that was cut.
-        CHECK(held_switches.size() <= 255);
-        CHECK(held_file.size() <= 255);
+        CHECK(held_switches.size() <= PUX_TEXT_MAX);
+        CHECK(held_file.size() <= PUX_TEXT_MAX);
         std::string expected = "pux ";
-        for (int row = 0; row < 34; ++row) {
-            CHECK(pux_buts[row] == (int)IsDlgButtonChecked(dialog, IDC_HEADERS_DEFAULT + row));
+        for (int row = 0; row < PUX_ROWS; ++row) {
+            CHECK(pux_buts[row] == (int)IsDlgButtonChecked(dialog, PUX_FIRST_ROW + row));
             if (pux_buts[row] == 1)
                 expected += pux_switch[row];
         }
@@ -100,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!file_piece.empty()) {
             std::string word;
             CHECK(file_piece[0] == ' ');
-            CHECK(word_readers::read_sh_word(file_piece.substr(1), word));
+            CHECK(support::read_sh_word(file_piece.substr(1), word));
             CHECK(word[0] != '-');
         }
         // A name without backslash, double quote or blank is always taken as it stands.
         if (!held_file.empty() && held_file.find_first_of("\\\" ") == std::string::npos) {
             std::string word;
-            CHECK(!file_piece.empty() && word_readers::read_sh_word(file_piece.substr(1), word));
+            CHECK(!file_piece.empty() && support::read_sh_word(file_piece.substr(1), word));
             CHECK(word == (held_file[0] == '-' ? "./" + held_file : held_file));
         }
         CHECK(field_text(IDC_COMMAND) == command);

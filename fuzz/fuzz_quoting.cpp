@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "name_quoting.h"
+#include "pux-gui.h"
 #include "support/word_readers.h"
 
 static const char *current_name;
@@ -43,7 +44,7 @@ static void check_sh(const std::string &name, const char *out, int result)
 {
     CHECK(result > 0);  // /bin/sh can take every name
     std::string word;
-    CHECK(word_readers::read_sh_word(out, word));
+    CHECK(support::read_sh_word(out, word));
     CHECK(word == as_argument(name, "./"));
 }
 
@@ -74,8 +75,8 @@ static void check_cmd(const std::string &name, const char *out, int result)
         for (unsigned char c : line)
             CHECK(cmd_plain(c));
     }
-    CHECK(word_readers::cmd_passes_unchanged(line));
-    const std::vector<std::string> args = word_readers::read_msvcrt_arguments(line);
+    CHECK(support::cmd_passes_unchanged(line));
+    const std::vector<std::string> args = support::read_msvcrt_arguments(line);
     CHECK(args.size() == 1);
     CHECK(args[0] == as_argument(name, ".\\"));
 }
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string name((const char *)data + 1, strnlen((const char *)data + 1, size - 1));
     current_name = name.c_str();
     for (int interpreter : {PUX_SH, PUX_CMD}) {
-        quote_into(name, interpreter, 256);
+        quote_into(name, interpreter, PUX_TEXT_SIZE);  // the launcher's buffers
         quote_into(name, interpreter, small_size);
     }
     return 0;

@@ -11,16 +11,16 @@
 
 // The switch text that each option control adds when it is checked, by row (control ID -
 // PUX_FIRST_ROW). Every text brings its own leading blank.
-const char *const pux_switch[34] = {
+const char *const pux_switch[PUX_ROWS] = {
     "",     " -w1", " -w2", " -w3", "",     "",     "",     "", "",     "",     "", " -i",
     " -t",  " -s",  "",     "",     "",     " -y2", " -y3", "", " -u1", " -u2", "", "",
     " -n1", " -n2", "",     "",     " -e1", " -e2", " -e3", "", "",     "",
 };
 
 const char *const pux_base = "pux ";
-int pux_buts[34];
-char pux_command[256];
-char pux_file[1000];
+int pux_buts[PUX_ROWS];
+char pux_command[PUX_TEXT_SIZE];
+char pux_file[PUX_FILE_SIZE];
 int pux_fault;
 
 // Texts of the launcher's refusals, one per fault.
@@ -28,20 +28,28 @@ const char *pux_fault_message(int fault)
 {
     switch (fault) {
     case PUX_FAULT_SWITCHES_TOO_LONG:
-        return "The additional switches are longer than 255 characters. Nothing was run.";
+        return "The additional switches are longer than " PUX_TEXT_MAX_TEXT
+               " characters. Nothing was run.";
     case PUX_FAULT_FILE_FIELD_TOO_LONG:
-        return "The TeX file name is longer than 255 characters. Nothing was run.";
+        return "The TeX file name is longer than " PUX_TEXT_MAX_TEXT
+               " characters. Nothing was run.";
     case PUX_FAULT_PATH_TOO_LONG:
-        return "The full path of the TeX file is longer than 255 characters. Nothing was run.";
+        return "The full path of the TeX file is longer than " PUX_TEXT_MAX_TEXT
+               " characters. Nothing was run.";
     case PUX_FAULT_NAME_UNSAFE:
         return "The TeX file name holds a character that the command interpreter cannot pass "
                "on safely (% ! \" or a control character). Rename the file. Nothing was run.";
     case PUX_FAULT_COMMAND_TOO_LONG:
-        return "The command line would be longer than 255 characters. Shorten the additional "
+        return "The command line would be longer than " PUX_TEXT_MAX_TEXT
+               " characters. Shorten the additional "
                "switches or the file's path. Nothing was run.";
     }
     return "";
 }
+
+// The room that the command display keeps for a fault mark in front of the command; every
+// mark is shorter.
+#define FAULT_MARK_ROOM 64
 
 // What the command display puts before a command that cannot run as it stands.
 static const char *fault_mark(int fault)
@@ -73,20 +81,23 @@ static int append_piece(const char *text)
     return 1;
 }
 
-// Reads a field into a 256-byte buffer, and tells whether its text was longer than the buffer
-// holds. The decision rests on the text itself, read into a few more bytes than the launcher
-// takes: a read may stop up to three bytes short of its buffer rather than split a character,
-// so a text of 256 bytes or more always gives a count over 255 here. The length that a field
-// reports of itself is not asked; where ANSI and Unicode calls are mixed (as they are once the
-// open-file box has been used) it may be larger than the text.
+// The bytes that a field read takes beyond a text buffer: a read may stop up to three bytes short
+// of its buffer rather than split a character, so with these a text too long for the buffer
+// always gives a count over PUX_TEXT_MAX.
+#define READ_SLACK 4
+
+// Reads a field into a text buffer, and tells whether its text was longer than the buffer holds.
+// The decision rests on the text itself, read into READ_SLACK more bytes than the launcher
+// takes. The length that a field reports of itself is not asked; where ANSI and Unicode calls
+// are mixed (as they are once the open-file box has been used) it may be larger than the text.
 static int read_field(HWND dlg, int id, char *buffer, int *too_long)
 {
-    char whole[256 + 4];
+    char whole[PUX_TEXT_SIZE + READ_SLACK];
     int n;
 
     memset(whole, 0, sizeof whole);
     n = (int)GetDlgItemTextA(dlg, id, whole, sizeof whole);
-    *too_long = n > 255;
+    *too_long = n > PUX_TEXT_MAX;
     if (*too_long)
         buffer[0] = 0;  // not whole: nothing of it is used
     else
@@ -136,14 +147,14 @@ static int readable(const char *path)
 
 int pux_getbuts(HWND dlg)
 {
-    char work[256];
-    char shown[256 + 64];
+    char work[PUX_TEXT_SIZE];
+    char shown[PUX_TEXT_SIZE + FAULT_MARK_ROOM];
     int row, n, too_long;
 
     memset(work, 0, sizeof work);
     pux_fault = PUX_FAULT_NONE;
     strcpy(pux_command, pux_base);
-    for (row = 0; row < 34; ++row) {
+    for (row = 0; row < PUX_ROWS; ++row) {
         pux_buts[row] = (int)IsDlgButtonChecked(dlg, PUX_FIRST_ROW + row);
         if (pux_buts[row] == 1)
             strcat(pux_command, pux_switch[row]);  // at most 33 characters in all
@@ -197,8 +208,8 @@ int pux_getbuts(HWND dlg)
 // spell; pux_namefix's results.
 static int resolve_name(char *name)
 {
-    char full[256];
-    char short_path[256];
+    char full[PUX_TEXT_SIZE];
+    char short_path[PUX_TEXT_SIZE];
     char *file_part = 0;
     char *text = name;
     WIN32_FIND_DATAA found;
@@ -216,8 +227,8 @@ static int resolve_name(char *name)
             *closing = 0;
     }
 
-    // Every service result is checked against the buffer: a result of 256 or more is the size
-    // the service needed, and the buffer then does not hold the path.
+    // Every service result is checked against the buffer: a result of its size or more is the
+    // size the service needed, and the buffer then does not hold the path.
     n = GetFullPathNameA(text, sizeof full, full, &file_part);
     if (n >= sizeof full)
         return PUX_NAME_TOO_LONG;
@@ -254,7 +265,7 @@ static int resolve_name(char *name)
 
 int pux_namefix(char *name)
 {
-    char resolved[256];
+    char resolved[PUX_TEXT_SIZE];
     int n;
 
     // A name without backslash, double quote or blank is taken as it stands, unlooked-at, when
@@ -291,9 +302,9 @@ static void split_skipped(HWND dlg, const char *why)
 
 int pux_runpux(HWND dlg)
 {
-    char name[256];
-    char work[256];
-    char quoted[256];
+    char name[PUX_TEXT_SIZE];
+    char work[PUX_TEXT_SIZE];
+    char quoted[PUX_TEXT_SIZE];
     int fixed, status, q, too_long;
     DWORD n;
 
@@ -315,7 +326,7 @@ int pux_runpux(HWND dlg)
     fixed = pux_namefix(name);
     if (fixed == 0) {
         strcpy(work, "Can't find the file: ");
-        strncat(work, name, whole_characters(name, 200));
+        strncat(work, name, whole_characters(name, PUX_NOT_FOUND_NAME_MAX));
         error_box(dlg, work);
         return 0;
     }
@@ -339,7 +350,7 @@ int pux_runpux(HWND dlg)
     if (n == 0)
         return 0;
     if (n >= sizeof work) {
-        split_skipped(dlg, "the file's path is longer than 255 characters");
+        split_skipped(dlg, "the file's path is longer than " PUX_TEXT_MAX_TEXT " characters");
         return 0;
     }
     if (!readable(work)) {
@@ -351,11 +362,12 @@ int pux_runpux(HWND dlg)
         split_skipped(dlg, "the file's name cannot be passed on safely");
         return 0;
     }
-    if (q == 0 || (size_t)q + 16 > sizeof pux_command - 1) {
-        split_skipped(dlg, "the split command would be longer than 255 characters");
+    if (q == 0 || (size_t)q + PUX_SPLIT_FIXED_LENGTH > sizeof pux_command - 1) {
+        split_skipped(dlg,
+                      "the split command would be longer than " PUX_TEXT_MAX_TEXT " characters");
         return 0;
     }
-    snprintf(pux_command, sizeof pux_command, "type %s | zozozuze", quoted);
+    snprintf(pux_command, sizeof pux_command, PUX_SPLIT_FORMAT, quoted);
     SetDlgItemTextA(dlg, IDC_STATUS, "Splitting ... ");
     fflush(stdout);
     pux_run_command(pux_command);
@@ -409,8 +421,8 @@ INT_PTR CALLBACK PuxDlgProc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam)
         if (HIWORD(wparam) == 0)
             pux_getbuts(dlg);
         switch (LOWORD(wparam)) {
-        case IDOK: EndDialog(dlg, 1); break;
-        case IDCANCEL: EndDialog(dlg, 2); break;
+        case IDOK: EndDialog(dlg, IDOK); break;
+        case IDCANCEL: EndDialog(dlg, IDCANCEL); break;
         case IDC_RUN: pux_runpux(dlg); break;
         case IDC_DEFAULTS:
             pux_defaults(dlg);

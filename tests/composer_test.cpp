@@ -8,6 +8,7 @@
 
 #include "support/temp_tree.h"
 #include "support/launcher_dialog.h"
+#include "support/quoted_names.h"
 #include "name_quoting.h"
 
 #ifndef _WIN32
@@ -17,9 +18,9 @@
 namespace
 {
 
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::click;
+using support::text;
+using support::type;
 
 struct composition {
     const char *what;
@@ -31,8 +32,8 @@ struct composition {
 
 TEST(Composer, BuildsTheCommandFromControlsAndFields)
 {
-    fixtures::temp_tree tree;
-    launcher::dialog dlg;
+    support::temp_tree tree;
+    support::dialog dlg;
     const composition cases[] = {
         {"defaults: the base text alone, ending in its blank", {}, "", "", "pux "},
         {"one switch follows two blanks, no trailing blank",
@@ -89,7 +90,7 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
         SetDlgItemTextA(dlg, IDC_STATUS, "old status");
         for (int id : c.clicks)
             click(dlg, id);
-        launcher::recompose(dlg);
+        support::recompose(dlg);
         EXPECT_EQ(c.command, pux_command);
         EXPECT_EQ(c.command, text(dlg, IDC_COMMAND));
         EXPECT_EQ("", text(dlg, IDC_STATUS));
@@ -100,59 +101,88 @@ TEST(Composer, BuildsTheCommandFromControlsAndFields)
 
 TEST(Composer, ButtonStatesAreRecordedRowForRow)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     click(dlg, IDC_HEADERS_XHTML);
     click(dlg, IDC_SPLITTABLE);
     // The default members of the other groups stay checked; labels, fields and buttons read 0.
     const std::vector<int> on = {IDC_HEADERS_XHTML,   IDC_SPLITTABLE, IDC_EQUATIONS_COMPRESS,
                                  IDC_ENCODING_LATIN1, IDC_TITLE_RAW,  IDC_FIGURES_LINK};
-    for (int row = 0; row < 34; ++row) {
+    for (int row = 0; row < PUX_ROWS; ++row) {
         int id = PUX_FIRST_ROW + row;
         bool expected = std::find(on.begin(), on.end(), id) != on.end();
         EXPECT_EQ(expected ? 1 : 0, pux_buts[row]) << "control " << id;
     }
 }
 
+// The option table row for row: what each control adds when it is checked. Every other row adds
+// the empty text, never a null pointer, since the composer appends a row's text untested; a row
+// missing from the table would be one.
+TEST(Composer, TheOptionTableHoldsEachControlsSwitch)
+{
+    const struct {
+        int id;
+        const char *text;
+    } switches[] = {
+        {IDC_HEADERS_NO_TITLE, " -w1"},
+        {IDC_HEADERS_TITLE_HEAD_BODY, " -w2"},
+        {IDC_HEADERS_XHTML, " -w3"},
+        {IDC_ITALIC, " -i"},
+        {IDC_TEXTSTYLE, " -t"},
+        {IDC_SPLITTABLE, " -s"},
+        {IDC_EQUATIONS_OVERACCENTS, " -y2"},
+        {IDC_EQUATIONS_BOTH, " -y3"},
+        {IDC_ENCODING_PRIVATE, " -u1"},
+        {IDC_ENCODING_UNICODE, " -u2"},
+        {IDC_TITLE_MACROS, " -n1"},
+        {IDC_TITLE_EQUATIONS, " -n2"},
+        {IDC_FIGURES_CONVERT_LINK, " -e1"},
+        {IDC_FIGURES_CONVERT_INLINE, " -e2"},
+        {IDC_FIGURES_ICON, " -e3"},
+    };
+    for (int row = 0; row < PUX_ROWS; ++row) {
+        const int id = PUX_FIRST_ROW + row;
+        std::string expected;
+        for (const auto &s : switches)
+            if (s.id == id)
+                expected = s.text;
+        ASSERT_NE(nullptr, pux_switch[row]) << "control " << id;
+        EXPECT_EQ(expected, pux_switch[row]) << "control " << id;
+    }
+}
+
 TEST(Composer, ResolvedNamesAreShownResolvedAndQuotedWhereNeeded)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     std::string paper = tree.file("My Docs/paper.tex");
-    launcher::dialog dlg;
+    support::dialog dlg;
     type(dlg, IDC_FILE, "My Docs/paper.tex");
-    launcher::recompose(dlg);
+    support::recompose(dlg);
 #ifdef _WIN32
-    char short_docs[256];
+    char short_docs[PUX_TEXT_SIZE];
     ASSERT_GT(GetShortPathNameA(tree.path("My Docs").c_str(), short_docs, sizeof short_docs), 0u);
     std::string expected = std::string("pux  ") + short_docs + "\\paper.tex";
 #else
-    std::string expected = "pux  '" + paper + "'";
+    std::string expected = "pux  " + support::quoted_for_this_build(paper);
 #endif
     EXPECT_EQ(expected, pux_command);
     EXPECT_EQ(expected, text(dlg, IDC_COMMAND));
     EXPECT_EQ("My Docs/paper.tex", text(dlg, IDC_FILE));
 }
 
-// What the composer appends for hostile names that take the quick path.
+// What the composer appends for the hostile names that take the quick path: printable ASCII
+// without backslash, double quote or blank, taken unlooked-at.
 TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
 {
-    struct {
-        const char *name;
-        const char *for_cmd;  // null: refused
-        const char *for_sh;
-    } cases[] = {
-        {"a&b.tex", "\"a&b.tex\"", "'a&b.tex'"},     {"x;y.tex", "\"x;y.tex\"", "'x;y.tex'"},
-        {"$(x).tex", "\"$(x).tex\"", "'$(x).tex'"},  {"a`b.tex", "\"a`b.tex\"", "'a`b.tex'"},
-        {"a'b.tex", "\"a'b.tex\"", "'a'\\''b.tex'"}, {"100%.tex", nullptr, "100%.tex"},
-        {"a!b.tex", nullptr, "'a!b.tex'"},           {"-w3.tex", ".\\-w3.tex", "./-w3.tex"},
-    };
-    launcher::dialog dlg;
-    for (const auto &c : cases) {
+    support::dialog dlg;
+    for (const support::quoted_name &c : support::quoted_names) {
+        if (c.name.find_first_of("\\\" ") != std::string::npos ||
+            std::any_of(c.name.begin(), c.name.end(), [](char b) { return b < 0x21 || b > 0x7e; }))
+            continue;
         SCOPED_TRACE(c.name);
         type(dlg, IDC_FILE, c.name);
-        launcher::recompose(dlg);
-        const char *expected = PUX_INTERPRETER == PUX_CMD ? c.for_cmd : c.for_sh;
-        if (expected) {
-            EXPECT_EQ(std::string("pux  ") + expected, pux_command);
+        support::recompose(dlg);
+        if (c.for_this_build() != support::refused) {
+            EXPECT_EQ("pux  " + c.for_this_build(), pux_command);
             EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
         } else {
             EXPECT_EQ("pux ", std::string(pux_command));
@@ -164,23 +194,25 @@ TEST(Composer, HostileNamesEnterAsOneArgumentOrNotAtAll)
 
 TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
+    // The file name that, after "pux ", 100 switch characters and two blanks, fills the command.
+    const size_t filling = PUX_TEXT_MAX - strlen("pux  ") - 100 - 1;
     struct {
         const char *what;
         std::string switches, file, command;
         int fault;
         const char *mark;  // what the command display puts in front
     } cases[] = {
-        {"255 characters exactly", std::string(100, 's'), std::string(149, 'f'),
-         "pux  " + std::string(100, 's') + " " + std::string(149, 'f'), PUX_FAULT_NONE, ""},
+        {"the whole command buffer", std::string(100, 's'), std::string(filling, 'f'),
+         "pux  " + std::string(100, 's') + " " + std::string(filling, 'f'), PUX_FAULT_NONE, ""},
         {"one more is too long: the name is not cut in", std::string(100, 's'),
-         std::string(150, 'f'), "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG,
+         std::string(filling + 1, 'f'), "pux  " + std::string(100, 's'), PUX_FAULT_COMMAND_TOO_LONG,
          "[command too long, piece left out] "},
-        {"a switches field of 255 fits the field but not the command", std::string(255, 's'), "",
-         "pux ", PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
-        {"a switches field of 256 is not used", std::string(256, 's'), "paper.tex",
+        {"a full switches field fits the field but not the command", std::string(PUX_TEXT_MAX, 's'),
+         "", "pux ", PUX_FAULT_COMMAND_TOO_LONG, "[command too long, piece left out] "},
+        {"a switches field one too long is not used", std::string(PUX_TEXT_SIZE, 's'), "paper.tex",
          "pux  paper.tex", PUX_FAULT_SWITCHES_TOO_LONG, "[switches too long, left out] "},
-        {"a file field of 256 is not used", "", std::string(256, 'f'), "pux ",
+        {"a file field one too long is not used", "", std::string(PUX_TEXT_SIZE, 'f'), "pux ",
          PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
         {"a far longer file field", "-v", std::string(2000, 'f'), "pux  -v",
          PUX_FAULT_FILE_FIELD_TOO_LONG, "[file name too long, left out] "},
@@ -192,10 +224,10 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
         SCOPED_TRACE(c.what);
         type(dlg, IDC_SWITCHES, c.switches);
         type(dlg, IDC_FILE, c.file);
-        launcher::recompose(dlg);
+        support::recompose(dlg);
         EXPECT_EQ(c.command, pux_command);
         EXPECT_EQ(c.fault, pux_fault);
-        EXPECT_LE(strlen(pux_command), 255u);
+        EXPECT_LE(strlen(pux_command), (size_t)PUX_TEXT_MAX);
         EXPECT_EQ(c.mark + c.command, text(dlg, IDC_COMMAND));
     }
 }
@@ -203,7 +235,7 @@ TEST(Composer, TextsThatDoNotFitAreMarkedNeverCut)
 #ifndef _WIN32
 TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     type(dlg, IDC_FILE, "paper.tex");
     winqt_file_service_calls before = winqt_file_calls;
     for (int id :
@@ -220,45 +252,45 @@ TEST(Composer, QuickPathTouchesNoFileSystemPerClick)
 namespace
 {
 
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::click;
+using support::text;
+using support::type;
 
-// The limit of a field is 255 bytes of its own text, whatever the field says of its length,
-// and stays so once the open-file box has been used (which mixes ANSI and Unicode calls). A
-// field within it is read whole; one past it is not used, however few characters it holds.
+// The limit of a field is PUX_TEXT_MAX bytes of its own text, whatever the field says of its
+// length, and stays so once the open-file box has been used (which mixes ANSI and Unicode calls).
+// A field within it is read whole; one past it is not used, however few characters it holds.
 TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     std::string picked = tree.file("picked.tex");
-    launcher::dialog dlg;
+    support::dialog dlg;
     support::answer_open_box(picked.c_str());
     click(dlg, IDC_SELECT);
     ASSERT_EQ(1, support::open_boxes_seen());
     ASSERT_EQ(picked, text(dlg, IDC_FILE));
 
     for (const std::string piece : {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
-        for (size_t bytes = 252; bytes <= 256; ++bytes) {
-            const std::string field = fixtures::text_of(piece, bytes);
+        for (size_t bytes = PUX_TEXT_MAX - 3; bytes <= PUX_TEXT_MAX + 1; ++bytes) {
+            const std::string field = support::text_of(piece, bytes);
             SCOPED_TRACE(std::to_string(bytes) + " bytes of " + piece);
-            const bool fits = bytes <= 255;
+            const bool fits = bytes <= PUX_TEXT_MAX;
             // The switches field: within the limit, read whole (and then too long for the
             // command with "pux  " in front).
             type(dlg, IDC_FILE, "");
             type(dlg, IDC_SWITCHES, field);
-            launcher::recompose(dlg);
+            support::recompose(dlg);
             EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_SWITCHES_TOO_LONG, pux_fault);
             // The file field alike; a bare name is taken unlooked-at.
             type(dlg, IDC_SWITCHES, "");
             type(dlg, IDC_FILE, field);
-            launcher::recompose(dlg);
+            support::recompose(dlg);
             EXPECT_EQ(fits ? PUX_FAULT_COMMAND_TOO_LONG : PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
             EXPECT_EQ("pux ", std::string(pux_command));
         }
     }
-    // Fewer than 255 characters, more than 255 bytes.
-    type(dlg, IDC_FILE, fixtures::text_of("\xe2\x82\xac", 300));
-    launcher::recompose(dlg);
+    // Fewer characters than the limit, more bytes.
+    type(dlg, IDC_FILE, support::text_of("\xe2\x82\xac", 300));
+    support::recompose(dlg);
     EXPECT_EQ(PUX_FAULT_FILE_FIELD_TOO_LONG, pux_fault);
     EXPECT_EQ("[file name too long, left out] pux ", text(dlg, IDC_COMMAND));
 }
@@ -266,12 +298,11 @@ TEST(Composer, FieldLimitsCountBytesOfTheTextAfterTheOpenFileBox)
 // A name of many multi-byte characters that fits is shown and run whole, never cut.
 TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
 {
-    launcher::dialog dlg;
-    const std::string name = fixtures::text_of("\xe2\x82\xac", 240);  // 80 characters
+    support::dialog dlg;
+    const std::string name = support::text_of("\xe2\x82\xac", 240);  // 80 characters
     type(dlg, IDC_FILE, name);
-    launcher::recompose(dlg);
-    const std::string expected =
-        PUX_INTERPRETER == PUX_CMD ? "pux  \"" + name + "\"" : "pux  '" + name + "'";
+    support::recompose(dlg);
+    const std::string expected = "pux  " + support::quoted_for_this_build(name);
     EXPECT_EQ(PUX_FAULT_NONE, pux_fault);
     EXPECT_EQ(expected, std::string(pux_command));
     EXPECT_EQ(expected, text(dlg, IDC_COMMAND));

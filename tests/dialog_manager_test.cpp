@@ -12,9 +12,15 @@
 #include "resource.h"
 #include "platform.h"
 #include "support/dialog_driving.h"
+#include "support/launcher_template.h"
 
 namespace
 {
+
+using support::check_boxes;
+using support::radio_groups;
+using support::tab_order_after_defaults;
+using support::template_tab_order;
 
 // One WM_COMMAND as the procedure got it: control ID and notification code.
 typedef std::pair<int, int> command;
@@ -39,55 +45,6 @@ std::vector<command> clicks_only(const std::vector<command> &all)
             clicks.push_back(c);
     return clicks;
 }
-
-const std::vector<std::vector<int>> radio_groups = {
-    {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_XHTML},
-    {IDC_ENCODING_LATIN1, IDC_ENCODING_PRIVATE, IDC_ENCODING_UNICODE},
-    {IDC_TITLE_RAW, IDC_TITLE_MACROS, IDC_TITLE_EQUATIONS},
-    {IDC_FIGURES_LINK, IDC_FIGURES_CONVERT_LINK, IDC_FIGURES_CONVERT_INLINE, IDC_FIGURES_ICON},
-    {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS, IDC_EQUATIONS_BOTH}};
-const int check_boxes[] = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE};
-
-// The tab stops in template order, as the template sets them.
-const std::vector<int> template_tab_order = {IDC_ITALIC,
-                                             IDC_TEXTSTYLE,
-                                             IDC_HEADERS_NO_TITLE,
-                                             IDC_HEADERS_TITLE_HEAD_BODY,
-                                             IDC_HEADERS_XHTML,
-                                             IDC_ENCODING_PRIVATE,
-                                             IDC_ENCODING_UNICODE,
-                                             IDC_TITLE_MACROS,
-                                             IDC_TITLE_EQUATIONS,
-                                             IDC_FIGURES_CONVERT_LINK,
-                                             IDC_FIGURES_CONVERT_INLINE,
-                                             IDC_FIGURES_ICON,
-                                             IDC_SPLITTABLE,
-                                             IDC_SPLIT_HERE,
-                                             IDC_SELECT,
-                                             IDC_SWITCHES,
-                                             IDC_FILE,
-                                             IDC_DEFAULTS,
-                                             IDC_RUN,
-                                             IDC_EQUATIONS_COMPRESS,
-                                             IDC_EQUATIONS_OVERACCENTS,
-                                             IDC_EQUATIONS_BOTH,
-                                             IDC_QUIT};
-// Once one radio button of each group is checked, the group is entered at that button only.
-const std::vector<int> tab_order_after_defaults = {IDC_ITALIC,
-                                                   IDC_TEXTSTYLE,
-                                                   IDC_HEADERS_DEFAULT,
-                                                   IDC_ENCODING_LATIN1,
-                                                   IDC_TITLE_RAW,
-                                                   IDC_FIGURES_LINK,
-                                                   IDC_SPLITTABLE,
-                                                   IDC_SPLIT_HERE,
-                                                   IDC_SELECT,
-                                                   IDC_SWITCHES,
-                                                   IDC_FILE,
-                                                   IDC_DEFAULTS,
-                                                   IDC_RUN,
-                                                   IDC_EQUATIONS_COMPRESS,
-                                                   IDC_QUIT};
 
 class DialogManager : public testing::Test
 {

@@ -9,6 +9,7 @@
 
 #include "support/stand_ins.h"
 #include "support/launcher_dialog.h"
+#include "support/quoted_names.h"
 
 #ifndef _WIN32
 #include "qt/posix/file_names.h"
@@ -17,10 +18,10 @@
 namespace
 {
 
-using launcher::checked;
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::checked;
+using support::click;
+using support::text;
+using support::type;
 
 // Moves the focus with the Tab key, as a user does, until the control has it.
 void tab_to(HWND dlg, int id)
@@ -58,7 +59,7 @@ TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
     } cases[] = {{"", "pux "}, {"missing.tex", "pux  missing.tex"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tail);
-        launcher::dialog dlg(c.tail);
+        support::dialog dlg(c.tail);
         expect_defaults(dlg);
         EXPECT_EQ(c.tail, text(dlg, IDC_FILE));
         EXPECT_EQ("", text(dlg, IDC_SWITCHES));
@@ -67,13 +68,13 @@ TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
         EXPECT_EQ(IDC_ITALIC, support::focused_id(dlg));
     }
     // A quoted tail keeps its quotes in the field.
-    launcher::dialog quoted("\"My Docs/a b.tex\"");
+    support::dialog quoted("\"My Docs/a b.tex\"");
     EXPECT_EQ("\"My Docs/a b.tex\"", text(quoted, IDC_FILE));
 }
 
 TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     click(dlg, IDC_HEADERS_XHTML);
     EXPECT_EQ("pux  -w3", text(dlg, IDC_COMMAND));
     type(dlg, IDC_SWITCHES, "-v");
@@ -89,7 +90,7 @@ TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
 
 TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 {
-    launcher::dialog dlg;
+    support::dialog dlg;
     for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE,
                    IDC_EQUATIONS_BOTH, IDC_ENCODING_UNICODE, IDC_TITLE_EQUATIONS, IDC_FIGURES_ICON})
         click(dlg, id);
@@ -105,8 +106,8 @@ TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    fixtures::temp_tree tree;
-    fixtures::stand_ins tools(tree);
+    support::temp_tree tree;
+    support::stand_ins tools(tree);
     tree.file("paper.tex");
     struct {
         const char *what;
@@ -114,16 +115,16 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
         INT_PTR result;
         size_t runs;
     } cases[] = {
-        {"Escape", [](HWND dlg) { support::press_key(dlg, VK_ESCAPE); }, 2, 0},
-        {"close button", [](HWND dlg) { support::close_window(dlg); }, 2, 0},
+        {"Escape", [](HWND dlg) { support::press_key(dlg, VK_ESCAPE); }, IDCANCEL, 0},
+        {"close button", [](HWND dlg) { support::close_window(dlg); }, IDCANCEL, 0},
         {"Quit", [](HWND dlg) { click(dlg, IDC_QUIT); }, IDC_QUIT, 0},
         {"Enter in the file field",
          [](HWND dlg) {
              tab_to(dlg, IDC_FILE);
              support::press_key(dlg, VK_RETURN);
          },
-         1, 0},
-        {"Enter on a check box", [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, 1, 0},
+         IDOK, 0},
+        {"Enter on a check box", [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, IDOK, 0},
         {"Enter on Run runs, then Escape",
          [](HWND dlg) {
              tab_to(dlg, IDC_RUN);
@@ -131,7 +132,7 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
              EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
              support::press_key(dlg, VK_ESCAPE);
          },
-         2, 1},
+         IDCANCEL, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +146,7 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
 #ifndef _WIN32
 TEST(DialogProcedure, QuitComposesTwice)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     tree.file("My Docs/paper.tex");
     winqt_file_service_calls before{};
     INT_PTR result = run_modal("My Docs/paper.tex", [&before](HWND dlg) {
@@ -159,9 +160,9 @@ TEST(DialogProcedure, QuitComposesTwice)
 
 TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     std::string picked = tree.file("My Docs/pick me.tex");
-    launcher::dialog dlg("start.tex");
+    support::dialog dlg("start.tex");
     type(dlg, IDC_FILE, "typed.tex");
     SetDlgItemTextA(dlg, IDC_STATUS, "Translation Completed");
 
@@ -178,11 +179,11 @@ TEST(DialogProcedure, SelectProposesTheLastPickAndKeepsTheFieldOnCancel)
     EXPECT_EQ(picked, text(dlg, IDC_FILE));  // as picked, blanks and all
     EXPECT_EQ(picked, std::string(pux_file));
 #ifdef _WIN32
-    char whole[256];
+    char whole[PUX_TEXT_SIZE];
     ASSERT_GT(GetShortPathNameA(picked.c_str(), whole, sizeof whole), 0u);
     EXPECT_EQ(std::string("pux  ") + whole, text(dlg, IDC_COMMAND));
 #else
-    EXPECT_EQ("pux  '" + picked + "'", text(dlg, IDC_COMMAND));
+    EXPECT_EQ("pux  " + support::quoted_for_this_build(picked), text(dlg, IDC_COMMAND));
 #endif
 
     // The box proposes the last pick. The Windows box shows the folder as its current one and

@@ -66,7 +66,7 @@ BOOL CALLBACK collect_control(HWND control, LPARAM context)
 
 TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
 {
-    const std::string program = fixtures::build_machine_path(PUX_NO_TEMPLATE_PROGRAM);
+    const std::string program = support::build_machine_path(PUX_NO_TEMPLATE_PROGRAM);
     std::string command_line = "\"" + program + "\" paper.tex";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -83,7 +83,7 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
             ended_early = WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0;
     }
     if (!search.found) {
-        fixtures::wait_for_child(child, 0);
+        support::wait_for_child(child, 0);
         FAIL() << (ended_early ? "the program ended without showing the box"
                                : "no \"Error\" box appeared");
     }
@@ -96,7 +96,7 @@ TEST(MissingTemplate, ShowsLauncherFailedAndExitsWithZero)
     EXPECT_EQ((DWORD)WAIT_TIMEOUT, WaitForSingleObject(child.hProcess, 0));
 
     PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    fixtures::child_end end = fixtures::wait_for_child(child, 60000);
+    support::child_end end = support::wait_for_child(child, 60000);
     ASSERT_TRUE(end.ended_by_itself) << "the program did not end after the box was answered";
     EXPECT_EQ(0u, end.status);
 }

@@ -6,62 +6,28 @@
 #include <string>
 
 #include "name_quoting.h"
+#include "pux-gui.h"
+#include "support/quoted_names.h"
 
 namespace
 {
 
-const char *const unsafe = "(refused)";
+using support::quoted_name;
+using support::quoted_names;
 
-struct quoting_case {
-    std::string name;
-    std::string for_cmd;
-    std::string for_sh;
-};
-
-std::string quote(const std::string &name, int interpreter, int size = 256)
+std::string quote(const std::string &name, int interpreter, int size = PUX_TEXT_SIZE)
 {
     char out[600];
     int n = pux_quotename(name.c_str(), out, size, interpreter);
     if (n == PUX_QUOTE_UNSAFE)
-        return unsafe;
+        return support::refused;
     EXPECT_EQ((size_t)n, std::string(out).size());
     return out;
 }
 
-const quoting_case hostile_names[] = {
-    {"paper.tex", "paper.tex", "paper.tex"},
-    {"dir/sub/paper.tex", "dir/sub/paper.tex", "dir/sub/paper.tex"},
-    {"C:\\DOCUME~1\\paper.tex", "C:\\DOCUME~1\\paper.tex", "'C:\\DOCUME~1\\paper.tex'"},
-    {"/tmp/my docs/a b.tex", "\"/tmp/my docs/a b.tex\"", "'/tmp/my docs/a b.tex'"},
-    {"a&b.tex", "\"a&b.tex\"", "'a&b.tex'"},
-    {"a|b.tex", "\"a|b.tex\"", "'a|b.tex'"},
-    {"x;y.tex", "\"x;y.tex\"", "'x;y.tex'"},
-    {"a(b).tex", "\"a(b).tex\"", "'a(b).tex'"},
-    {"a^b.tex", "\"a^b.tex\"", "'a^b.tex'"},
-    {"a,b=c.tex", "\"a,b=c.tex\"", "a,b=c.tex"},
-    {"a<b>.tex", "\"a<b>.tex\"", "'a<b>.tex'"},
-    {"$(touch canary).tex", "\"$(touch canary).tex\"", "'$(touch canary).tex'"},
-    {"a`id`b.tex", "\"a`id`b.tex\"", "'a`id`b.tex'"},
-    {"a'b.tex", "\"a'b.tex\"", "'a'\\''b.tex'"},
-    {"it's a 'b'.tex", "\"it's a 'b'.tex\"", "'it'\\''s a '\\''b'\\''.tex'"},
-    {"~/paper.tex", "~/paper.tex", "'~/paper.tex'"},
-    {"100%.tex", unsafe, "100%.tex"},
-    {"%PATH%.tex", unsafe, "%PATH%.tex"},
-    {"a!b.tex", unsafe, "'a!b.tex'"},
-    {"!x!.tex", unsafe, "'!x!.tex'"},
-    {"a\"b.tex", unsafe, "'a\"b.tex'"},
-    {"tab\there.tex", unsafe, "'tab\there.tex'"},
-    {"line\nbreak.tex", unsafe, "'line\nbreak.tex'"},
-    {"-w3.tex", ".\\-w3.tex", "./-w3.tex"},
-    {"-a b.tex", "\".\\-a b.tex\"", "'./-a b.tex'"},
-    {"C:\\dir\\", "C:\\dir\\", "'C:\\dir\\'"},
-    {"C:\\my dir\\", unsafe, "'C:\\my dir\\'"},
-    {"caf\xe9.tex", "\"caf\xe9.tex\"", "'caf\xe9.tex'"},
-};
-
 TEST(NameQuoting, HostileNamesForEachInterpreter)
 {
-    for (const quoting_case &c : hostile_names) {
+    for (const quoted_name &c : quoted_names) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.for_cmd, quote(c.name, PUX_CMD));
         EXPECT_EQ(c.for_sh, quote(c.name, PUX_SH));
@@ -70,14 +36,15 @@ TEST(NameQuoting, HostileNamesForEachInterpreter)
 
 TEST(NameQuoting, NeverWritesPastTheBufferAndNeverCuts)
 {
-    const std::string plain(255, 'p');
-    const std::string blanks = std::string(253, 'b') + " x";  // 255 characters, needs quotes
+    const std::string plain(PUX_TEXT_MAX, 'p');
+    const std::string blanks = std::string(PUX_TEXT_MAX - 2, 'b') + " x";  // needs quotes
     for (int interpreter : {PUX_CMD, PUX_SH}) {
         SCOPED_TRACE(interpreter == PUX_CMD ? "cmd" : "sh");
-        EXPECT_EQ(plain, quote(plain, interpreter, 256));
-        EXPECT_EQ("", quote(plain, interpreter, 255));  // one byte short: nothing, not a cut name
-        EXPECT_EQ("", quote(blanks, interpreter, 256));
-        EXPECT_EQ(257u, quote(blanks, interpreter, 258).size());
+        EXPECT_EQ(plain, quote(plain, interpreter, PUX_TEXT_SIZE));
+        // One byte short: nothing, not a cut name.
+        EXPECT_EQ("", quote(plain, interpreter, PUX_TEXT_SIZE - 1));
+        EXPECT_EQ("", quote(blanks, interpreter, PUX_TEXT_SIZE));
+        EXPECT_EQ(PUX_TEXT_MAX + 2u, quote(blanks, interpreter, PUX_TEXT_SIZE + 2).size());
         EXPECT_EQ("", quote("", interpreter));
     }
     char guard[8] = {'#', '#', '#', '#', '#', '#', '#', '#'};
@@ -90,7 +57,7 @@ TEST(NameQuoting, NeverWritesPastTheBufferAndNeverCuts)
 // The shell itself is the judge: each quoted name must come back from /bin/sh unchanged.
 TEST(NameQuoting, ShellGivesEveryQuotedNameBackUnchanged)
 {
-    for (const quoting_case &c : hostile_names) {
+    for (const quoted_name &c : quoted_names) {
         SCOPED_TRACE(c.name);
         std::string command = "printf %s " + c.for_sh;
         FILE *shell = popen(command.c_str(), "r");

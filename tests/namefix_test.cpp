@@ -17,7 +17,7 @@
 namespace
 {
 
-using fixtures::temp_tree;
+using support::temp_tree;
 
 // The short form of an existing path as the platform gives it (POSIX has no short names).
 std::string short_of(const std::string &path)
@@ -35,10 +35,10 @@ struct fixed_name {
 
 fixed_name namefix(const std::string &name)
 {
-    char buffer[256];
+    char buffer[PUX_TEXT_SIZE];
     memset(buffer, 0x55, sizeof buffer);  // the normaliser must not rely on a cleared buffer
-    strncpy(buffer, name.c_str(), 255);
-    buffer[255] = 0;
+    strncpy(buffer, name.c_str(), PUX_TEXT_MAX);
+    buffer[PUX_TEXT_MAX] = 0;
     int result = pux_namefix(buffer);
     return {result, buffer};
 }
@@ -73,7 +73,7 @@ TEST(Namefix, ResolvesNamesWithBlanksBackslashesAndQuotes)
     std::string paper = tree.file("My Docs/paper.tex");
     std::string spaced = tree.file("My Docs/a b.tex");
     tree.file("sub/plain.tex");
-    std::string sep(1, fixtures::separator);
+    std::string sep(1, support::separator);
     std::string short_docs = short_of(docs);
 
     struct {
@@ -131,8 +131,8 @@ TEST(Namefix, UnresolvableNamesGiveZeroAndKeepOnlyTheQuoteCut)
 TEST(Namefix, PathsThatWouldNotFitAreReportedNotCut)
 {
     temp_tree tree;
-    // A typed name that the current folder's path pushes just past 255 characters.
-    std::string typed = "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n');
+    // A typed name that the current folder's path pushes just past the limit.
+    std::string typed = "x y/" + std::string(PUX_TEXT_MAX + 2 - tree.root().size() - 1 - 4, 'n');
     fixed_name got = namefix(typed);
     EXPECT_EQ(PUX_NAME_TOO_LONG, got.result);
     EXPECT_EQ(typed, got.buffer);

@@ -18,17 +18,17 @@ namespace
 
 namespace fs = std::filesystem;
 
-using launcher::click;
-using launcher::type;
+using support::click;
+using support::type;
 
 TEST(OpenBoxFolder, APickEntersTheFilesFolderAndACancelStays)
 {
-    fixtures::temp_tree tree;
-    fixtures::stand_ins tools{tree};
+    support::temp_tree tree;
+    support::stand_ins tools{tree};
     tree.file("start.tex");
     const std::string picked = tree.file("other folder/paper.tex", "picked");
     tree.file("other folder/next.tex", "beside it");
-    launcher::dialog dlg("start.tex");
+    support::dialog dlg("start.tex");
 
     support::answer_open_box(nullptr);
     click(dlg, IDC_SELECT);
@@ -44,9 +44,9 @@ TEST(OpenBoxFolder, APickEntersTheFilesFolderAndACancelStays)
     click(dlg, IDC_RUN);
     type(dlg, IDC_FILE, "next.tex");
     click(dlg, IDC_RUN);
-    const std::vector<fixtures::stand_in_run> runs = tools.runs();
+    const std::vector<support::stand_in_run> runs = tools.runs();
     ASSERT_EQ(2u, runs.size());
-    for (const fixtures::stand_in_run &run : runs)
+    for (const support::stand_in_run &run : runs)
         EXPECT_TRUE(fs::equivalent(run.cwd, tree.path("other folder"))) << run.cwd;
     EXPECT_EQ("picked", runs[0].opened_content);
     EXPECT_EQ("beside it", runs[1].opened_content);

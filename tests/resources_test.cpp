@@ -13,6 +13,7 @@
 #include "support/temp_tree.h"
 #include "platform.h"
 #include "resource.h"
+#include "support/launcher_template.h"
 
 #ifndef _WIN32
 #include <strings.h>
@@ -23,35 +24,11 @@
 namespace
 {
 
-// The styles of the table's kinds of control, as numbers: the table then checks the values that
-// the script's style names stand for, on Windows as the resource compiler resolves them and on
-// Linux as our layer's reader does, and not only that both agree with a header.
-constexpr unsigned long child_visible = 0x50000000;  // WS_CHILD | WS_VISIBLE
-constexpr unsigned long group = 0x00020000;  // WS_GROUP
-constexpr unsigned long tab_stop = 0x00010000;  // WS_TABSTOP
-constexpr unsigned long border = 0x00800000;  // WS_BORDER
-constexpr unsigned long label = 0x0;  // SS_LEFT
-constexpr unsigned long label_no_wrap = 0xC;  // SS_LEFTNOWORDWRAP
-constexpr unsigned long sunken = 0x1000;  // SS_SUNKEN
-constexpr unsigned long check_box = 0x3;  // BS_AUTOCHECKBOX
-constexpr unsigned long radio = 0x9;  // BS_AUTORADIOBUTTON
-constexpr unsigned long push = 0x0;  // BS_PUSHBUTTON
-constexpr unsigned long edit = 0x80;  // ES_LEFT | ES_AUTOHSCROLL
-
-constexpr int button_class = 0x80;
-constexpr int edit_class = 0x81;
-constexpr int static_class = 0x82;
-constexpr int named_class = 0;  // the class is given by its name
-
-// One control as the template stores it. The class is an ordinal, or named_class with a name.
-struct control_row {
-    int id;
-    int class_ordinal;
-    std::string class_name;
-    std::string text;
-    int x, y, cx, cy;
-    unsigned long style;
-};
+using support::control_row;
+using support::named_class;
+using support::static_class;
+using support::template_controls;
+using support::template_frame;
 
 struct dialog_frame {
     int x, y, cx, cy;
@@ -62,87 +39,9 @@ struct dialog_frame {
     std::vector<control_row> controls;
 };
 
-const control_row expected_controls[] = {
-    {IDC_PREFERENCES_LABEL, named_class, "Static", "Common Rendering Preferences:", 9, 9, 124, 9,
-     child_visible | label_no_wrap | group},
-    {IDC_ITALIC, button_class, "", "use italic font for equations", 17, 19, 101, 10,
-     child_visible | check_box | tab_stop},
-    {IDC_TEXTSTYLE, button_class, "", "built-up items in textstyle equations", 129, 19, 125, 10,
-     child_visible | check_box | tab_stop},
-    {IDC_EQUATIONS_LABEL, named_class, "Static", "Equation style:", 17, 30, 49, 11,
-     child_visible | label_no_wrap | group},
-    {IDC_STYLE_LABEL, static_class, "", "HTML style and coding:", 11, 51, 222, 8,
-     child_visible | label | group},
-    {IDC_HEADERS_LABEL, named_class, "Static", "Headers:", 20, 65, 30, 9,
-     child_visible | label_no_wrap | group},
-    {IDC_HEADERS_DEFAULT, button_class, "", "Default", 54, 64, 41, 10,
-     child_visible | radio | group},
-    {IDC_HEADERS_NO_TITLE, button_class, "", "No title", 101, 64, 44, 10,
-     child_visible | radio | tab_stop},
-    {IDC_HEADERS_TITLE_HEAD_BODY, button_class, "", "title+head/body", 151, 64, 63, 10,
-     child_visible | radio | tab_stop},
-    {IDC_HEADERS_XHTML, button_class, "", "XHTML", 219, 64, 39, 10,
-     child_visible | radio | tab_stop},
-    {IDC_ENCODING_LABEL, static_class, "", "Encoding:", 20, 76, 34, 9,
-     child_visible | label | group},
-    {IDC_ENCODING_LATIN1, button_class, "", "Latin-1", 61, 76, 41, 10,
-     child_visible | radio | group},
-    {IDC_ENCODING_PRIVATE, button_class, "", "Unicode Private", 103, 76, 68, 10,
-     child_visible | radio | tab_stop},
-    {IDC_ENCODING_UNICODE, button_class, "", "Unicode 3.2", 171, 76, 63, 10,
-     child_visible | radio | tab_stop},
-    {IDC_TITLE_LABEL, static_class, "", "Title:", 20, 87, 34, 9, child_visible | label | group},
-    {IDC_TITLE_RAW, button_class, "", "Raw Tex", 61, 87, 41, 10, child_visible | radio | group},
-    {IDC_TITLE_MACROS, button_class, "", "expand macros", 104, 87, 68, 10,
-     child_visible | radio | tab_stop},
-    {IDC_TITLE_EQUATIONS, button_class, "", "expand equations", 170, 87, 73, 10,
-     child_visible | radio | tab_stop},
-    {IDC_FIGURES_LABEL, static_class, "", "Figures:", 11, 108, 30, 12,
-     child_visible | label | group},
-    {IDC_FIGURES_LINK, button_class, "", "Link", 41, 108, 34, 10, child_visible | radio | group},
-    {IDC_FIGURES_CONVERT_LINK, button_class, "", "Convert/Link", 82, 108, 57, 10,
-     child_visible | radio | tab_stop},
-    {IDC_FIGURES_CONVERT_INLINE, button_class, "", "Convert/Inline", 139, 108, 63, 10,
-     child_visible | radio | tab_stop},
-    {IDC_FIGURES_ICON, button_class, "", "Inline icon", 203, 108, 48, 10,
-     child_visible | radio | tab_stop},
-    {IDC_PAGES_LABEL, static_class, "", "HTML Pages:", 11, 126, 45, 10,
-     child_visible | label | group},
-    {IDC_SPLITTABLE, button_class, "", "Splittable HTML file", 62, 126, 74, 10,
-     child_visible | check_box | tab_stop},
-    {IDC_SPLIT_HERE, button_class, "", "Split it here", 140, 126, 72, 10,
-     child_visible | check_box | tab_stop},
-    {IDC_FILE_LABEL, named_class, "Static", "TeX File:", 11, 145, 29, 10,
-     child_visible | label_no_wrap | group},
-    {IDC_SELECT, button_class, "", "Select...", 220, 143, 40, 14, child_visible | push | tab_stop},
-    {IDC_SWITCHES_LABEL, named_class, "Static", "Additional switches:", 21, 163, 67, 12,
-     child_visible | label_no_wrap | group},
-    {IDC_SWITCHES, edit_class, "", "", 85, 161, 140, 12, child_visible | edit | border | tab_stop},
-    {IDC_FILE, edit_class, "", "", 40, 144, 180, 12, child_visible | edit | border | tab_stop},
-    {IDC_DEFAULTS, button_class, "", "Defaults", 38, 217, 40, 14,
-     child_visible | push | group | tab_stop},
-    {IDC_COMMAND_LABEL, named_class, "Static", "Command Line:", 18, 187, 60, 10,
-     child_visible | label_no_wrap | group},
-    {IDC_COMMAND, named_class, "Static", "pux", 17, 198, 242, 12,
-     child_visible | label_no_wrap | group | border},
-    {IDC_RUN, button_class, "", "Run", 209, 185, 40, 14, child_visible | push | group | tab_stop},
-    {IDC_EQUATIONS_COMPRESS, button_class, "", "compress vertically", 65, 30, 73, 10,
-     child_visible | radio | tab_stop},
-    {IDC_EQUATIONS_OVERACCENTS, button_class, "", "inline overaccents", 143, 30, 74, 10,
-     child_visible | radio | tab_stop},
-    {IDC_EQUATIONS_BOTH, button_class, "", "both", 219, 30, 39, 10,
-     child_visible | radio | tab_stop},
-    {IDC_QUIT, button_class, "", "Quit", 195, 217, 40, 14, child_visible | push | tab_stop},
-    {IDC_STATUS, static_class, "", "", 97, 220, 84, 9, child_visible | label | sunken},
-};
-
-// WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
-constexpr unsigned long expected_dialog_style =
-    0x80000000 | 0x10000000 | 0x00C00000 | 0x00080000 | 0x80 | 0x40;
-
 std::string source_path(const std::string &relative)
 {
-    return fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) + "/" + relative);
+    return support::build_machine_path(std::string(PUX_SOURCE_DIR) + "/" + relative);
 }
 
 std::vector<unsigned char> read_file(const std::string &path)
@@ -304,24 +203,24 @@ TEST(Resources, DialogTemplateHasTheLauncherFrame)
 {
     dialog_frame frame;
     ASSERT_TRUE(read_dialog(frame));
-    EXPECT_EQ(frame.x, 47);
-    EXPECT_EQ(frame.y, 6);
-    EXPECT_EQ(frame.cx, 271);
-    EXPECT_EQ(frame.cy, 241);
-    EXPECT_EQ(frame.style, expected_dialog_style);
-    EXPECT_EQ(frame.caption, "PuX launcher");
-    EXPECT_EQ(frame.point_size, 8);
-    EXPECT_EQ(frame.font, "Helv");
+    EXPECT_EQ(frame.x, template_frame.x);
+    EXPECT_EQ(frame.y, template_frame.y);
+    EXPECT_EQ(frame.cx, template_frame.cx);
+    EXPECT_EQ(frame.cy, template_frame.cy);
+    EXPECT_EQ(frame.style, template_frame.style);
+    EXPECT_EQ(frame.caption, template_frame.caption);
+    EXPECT_EQ(frame.point_size, template_frame.point_size);
+    EXPECT_EQ(frame.font, template_frame.font);
 }
 
 TEST(Resources, DialogTemplateHoldsEveryControlInOrder)
 {
     dialog_frame frame;
     ASSERT_TRUE(read_dialog(frame));
-    const size_t expected_count = sizeof expected_controls / sizeof expected_controls[0];
+    const size_t expected_count = sizeof template_controls / sizeof template_controls[0];
     ASSERT_EQ(frame.controls.size(), expected_count);
     for (size_t i = 0; i < expected_count; ++i) {
-        const control_row &want = expected_controls[i];
+        const control_row &want = template_controls[i];
         const control_row &got = frame.controls[i];
         SCOPED_TRACE("control #" + std::to_string(i + 1) + ", ID " + std::to_string(want.id));
         EXPECT_EQ(got.id, want.id);

@@ -24,24 +24,24 @@
 namespace
 {
 
-using fixtures::stand_in_run;
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::click;
+using support::stand_in_run;
+using support::text;
+using support::type;
 
 // A tree with the stand-ins on PATH and the launcher's dialog open on it.
 class Runner : public ::testing::Test
 {
 protected:
-    fixtures::temp_tree tree;
-    fixtures::stand_ins tools{tree};
-    launcher::dialog dlg;
+    support::temp_tree tree;
+    support::stand_ins tools{tree};
+    support::dialog dlg;
 
     void TearDown() override
     {
         for (const char *what : {"STATUS", "SIGNAL", "NO_INPUT", "REMOVE_LAST", "INTERRUPT"}) {
-            fixtures::set_env((std::string("STAND_IN_PUX_") + what).c_str(), nullptr);
-            fixtures::set_env((std::string("STAND_IN_ZOZOZUZE_") + what).c_str(), nullptr);
+            support::set_env((std::string("STAND_IN_PUX_") + what).c_str(), nullptr);
+            support::set_env((std::string("STAND_IN_ZOZOZUZE_") + what).c_str(), nullptr);
         }
     }
 
@@ -75,14 +75,15 @@ TEST_F(Runner, EmptyFieldAsksForAFileAndRunsNothing)
 
 TEST_F(Runner, UnresolvableNamesAreQuotedInTheBoxAndNothingRuns)
 {
-    // Over 200 characters, and still short enough to resolve within 255 in the tree.
-    const std::string long_name = "My Docs/" + std::string(198, 'n') + ".tex";
+    // Longer than the box quotes, and still short enough to resolve within the limit in the tree.
+    const std::string long_name =
+        "My Docs/" + std::string(PUX_NOT_FOUND_NAME_MAX - 2, 'n') + ".tex";
     struct {
         std::string typed, shown;
     } cases[] = {
         {"My Docs/none.tex", "Can't find the file: My Docs/none.tex"},
         {"\"My Docs/none.tex\" -x", "Can't find the file: \"My Docs/none.tex"},
-        {long_name, "Can't find the file: " + long_name.substr(0, 200)},
+        {long_name, "Can't find the file: " + long_name.substr(0, PUX_NOT_FOUND_NAME_MAX)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -112,7 +113,7 @@ TEST_F(Runner, ReportsTheTranslatorsOutcome)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
         tools.clear_log();
-        fixtures::set_env("STAND_IN_PUX_STATUS", c.status);
+        support::set_env("STAND_IN_PUX_STATUS", c.status);
         EXPECT_TRUE(run().empty());
         EXPECT_EQ(c.shown, text(dlg, IDC_STATUS));
         std::vector<stand_in_run> runs = tools.runs();
@@ -153,7 +154,7 @@ TEST_F(Runner, SplitsOnlyWithBothBoxesAndAfterAnyOutcome)
 
     tools.clear_log();
     click(dlg, IDC_SPLITTABLE);  // both now
-    fixtures::set_env("STAND_IN_PUX_STATUS", "1");
+    support::set_env("STAND_IN_PUX_STATUS", "1");
     EXPECT_TRUE(run().empty());
     EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
     std::vector<stand_in_run> runs = tools.runs();
@@ -176,8 +177,9 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
     struct {
         std::string switches, file, box;
     } cases[] = {
-        {std::string(256, 's'), "paper.tex", pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG)},
-        {"", std::string(256, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
+        {std::string(PUX_TEXT_SIZE, 's'), "paper.tex",
+         pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG)},
+        {"", std::string(PUX_TEXT_SIZE, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
         {std::string(250, 's'), "paper.tex", pux_fault_message(PUX_FAULT_COMMAND_TOO_LONG)},
         // Resolved against the tree's path, it comes to 257 characters.
         {"", "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n'),
@@ -250,12 +252,11 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
             ASSERT_EQ(2u, runs.size());
             ASSERT_EQ(2u, runs[0].args.size());
             EXPECT_EQ("-s", runs[0].args[0]);
-            EXPECT_EQ("content of " + name, fixtures::read_file(runs[0].args[1]))
-                << runs[0].args[1];
+            EXPECT_EQ("content of " + name, support::read_file(runs[0].args[1])) << runs[0].args[1];
             EXPECT_EQ("content of " + name, runs[1].input);
             EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
         }
-        EXPECT_FALSE(fixtures::exists(tree.path("canary")));
+        EXPECT_FALSE(support::exists(tree.path("canary")));
     }
 }
 
@@ -264,29 +265,29 @@ TEST_F(Runner, KeepsATruthfulStatusWhenTheOutsideProgramsMisbehave)
     tree.file("paper.tex", std::string(1 << 20, 'p'));  // more than a pipe holds
     type(dlg, IDC_FILE, "paper.tex");
 
-    fixtures::set_env("STAND_IN_PUX_SIGNAL", "9");
+    support::set_env("STAND_IN_PUX_SIGNAL", "9");
     run();
     EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
-    fixtures::set_env("STAND_IN_PUX_SIGNAL", nullptr);
+    support::set_env("STAND_IN_PUX_SIGNAL", nullptr);
 
     want_split();
-    fixtures::set_env("STAND_IN_ZOZOZUZE_NO_INPUT", "1");
+    support::set_env("STAND_IN_ZOZOZUZE_NO_INPUT", "1");
     run();
     EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
-    fixtures::set_env("STAND_IN_ZOZOZUZE_NO_INPUT", nullptr);
+    support::set_env("STAND_IN_ZOZOZUZE_NO_INPUT", nullptr);
 
     // The translator removes the file while it runs: the split finds no file and is skipped.
     tools.clear_log();
-    fixtures::set_env("STAND_IN_PUX_REMOVE_LAST", "1");
+    support::set_env("STAND_IN_PUX_REMOVE_LAST", "1");
     run();
     EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
     EXPECT_EQ(1u, tools.runs().size());
-    fixtures::set_env("STAND_IN_PUX_REMOVE_LAST", nullptr);
+    support::set_env("STAND_IN_PUX_REMOVE_LAST", nullptr);
 
     // Deleted between the last click and "Run": the click's composition no longer finds it.
     tree.file("My Docs/paper.tex");
     type(dlg, IDC_FILE, "My Docs/paper.tex");
-    launcher::recompose(dlg);
+    support::recompose(dlg);
     std::filesystem::remove(tree.path("My Docs/paper.tex"));
     std::vector<support::seen_box> boxes = run();
     ASSERT_EQ(1u, boxes.size());
@@ -306,12 +307,12 @@ TEST_F(Runner, MissingProgramsFailTheirStepAndTheLauncherGoesOn)
     const char *exe = "";
     std::string system_dirs = ":/usr/bin:/bin";
 #endif
-    fs::copy_file(fixtures::tools_dir() + fixtures::separator + "pux" + exe,
-                  only_pux + fixtures::separator + "pux" + exe);
+    fs::copy_file(support::tools_dir() + support::separator + "pux" + exe,
+                  only_pux + support::separator + "pux" + exe);
     type(dlg, IDC_FILE, "paper.tex");
     want_split();
 
-    fixtures::set_env("PATH", (tree.folder("empty") + system_dirs).c_str());
+    support::set_env("PATH", (tree.folder("empty") + system_dirs).c_str());
     run();
     EXPECT_EQ("Splitting Completed",
               text(dlg, IDC_STATUS));  // the split runs, whatever the outcome
@@ -320,7 +321,7 @@ TEST_F(Runner, MissingProgramsFailTheirStepAndTheLauncherGoesOn)
     EXPECT_EQ("PuX command failed", text(dlg, IDC_STATUS));
     click(dlg, IDC_SPLITTABLE);
 
-    fixtures::set_env("PATH", (only_pux + system_dirs).c_str());
+    support::set_env("PATH", (only_pux + system_dirs).c_str());
     tools.clear_log();
     run();
     EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
@@ -336,10 +337,10 @@ TEST_F(Runner, MissingProgramsFailTheirStepAndTheLauncherGoesOn)
 namespace
 {
 
-using fixtures::stand_in_run;
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::click;
+using support::stand_in_run;
+using support::text;
+using support::type;
 
 // The runner's corner cases, on the same tree and dialog.
 class RunnerCorners : public Runner
@@ -356,7 +357,7 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     const std::string cut_to_nothing = "My Docs/" + std::string(300, 'n');
     // Resolved against the tree's path, it comes to 257 characters.
     const std::string path_too_long = "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n');
-    const std::string long_switches(256, 's'), filling_switches(250, 's');
+    const std::string long_switches(PUX_TEXT_SIZE, 's'), filling_switches(250, 's');
     const std::string switches_box = pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG);
     const std::string file_box = pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG);
     struct {
@@ -402,8 +403,8 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     EXPECT_TRUE(tools.runs().empty());
 }
 
-// The quote of the "Can't find the file: " box holds at most 200 bytes and ends on a whole
-// character of the code page.
+// The quote of the "Can't find the file: " box holds at most PUX_NOT_FOUND_NAME_MAX bytes and ends
+// on a whole character of the code page.
 TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
 {
     const bool utf8 = GetACP() == CP_UTF8;
@@ -411,12 +412,12 @@ TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
         SCOPED_TRACE(piece);
         // Absolute, so that its full path stays within 255 bytes.
         const std::string prefix =
-            fixtures::native(fixtures::separator == '/' ? "/My Docs/x" : "C:/My Docs/x");
-        const std::string name = prefix + fixtures::text_of(piece, 210);
-        size_t kept = 200;
+            support::native(support::separator == '/' ? "/My Docs/x" : "C:/My Docs/x");
+        const std::string name = prefix + support::text_of(piece, 210);
+        size_t kept = PUX_NOT_FOUND_NAME_MAX;
         if (utf8) {
             size_t whole = prefix.size() + (210 % piece.size());
-            while (whole + piece.size() <= 200)
+            while (whole + piece.size() <= PUX_NOT_FOUND_NAME_MAX)
                 whole += piece.size();
             kept = whole;
         }
@@ -430,11 +431,11 @@ TEST_F(RunnerCorners, TheMissingFilesQuoteEndsOnAWholeCharacter)
 
 // A relative name, with the platform's separators, of folders and a final file whose short
 // path comes to `length` characters: 8.3 names keep their form.
-std::string name_of_short_path_length(const fixtures::temp_tree &tree, size_t length)
+std::string name_of_short_path_length(const support::temp_tree &tree, size_t length)
 {
     size_t prefix = 0;
 #ifdef _WIN32
-    char root[256];
+    char root[PUX_TEXT_SIZE];
     if (GetShortPathNameA(tree.root().c_str(), root, sizeof root) >= sizeof root)
         return "";
     prefix = strlen(root) + 1;  // the name is resolved into a path from the root
@@ -445,7 +446,7 @@ std::string name_of_short_path_length(const fixtures::temp_tree &tree, size_t le
     size_t folders = length - prefix - 5;  // the final component is P.TEX
     while (folders > 0) {
         size_t take = folders == 10 ? 5 : folders < 9 ? folders : 9;
-        name += std::string(take - 1, 'D') + fixtures::separator;
+        name += std::string(take - 1, 'D') + support::separator;
         folders -= take;
     }
     return name + "P.TEX";
@@ -459,11 +460,13 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
         std::string what, name, why;
     };
     std::vector<row> rows;
-    // Its translator command fits (8 + 243 characters), its split command does not (16 + 243).
-    const std::string deep = name_of_short_path_length(tree, 243);
+    // A short path one character too long for the split command beside its fixed part; the
+    // translator command, which takes less beside the path, fits.
+    const size_t over_split = PUX_TEXT_MAX - PUX_SPLIT_FIXED_LENGTH + 1;
+    const std::string deep = name_of_short_path_length(tree, over_split);
     ASSERT_FALSE(deep.empty());
     tree.file(deep);
-    rows.push_back({"a short path of 243 characters", deep,
+    rows.push_back({"a short path one too long for the split command", deep,
                     "the split command would be longer than 255 characters"});
     tree.folder("chapters");
     rows.push_back({"a folder", "chapters", "the file cannot be read"});
@@ -473,7 +476,7 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
     // platform says where the short form passes 255; Wine gives no short form at all once it
     // would pass 260.
     std::string grown, probe_name;
-    char probe[256];
+    char probe[PUX_TEXT_SIZE];
     for (int folders = 1; folders <= 30 && grown.empty(); ++folders) {
         probe_name = "";
         for (int i = 0; i < folders; ++i)
@@ -492,7 +495,7 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
         SCOPED_TRACE(r.what);
         for (const char *status : {"0", "1"}) {
             tools.clear_log();
-            fixtures::set_env("STAND_IN_PUX_STATUS", status);
+            support::set_env("STAND_IN_PUX_STATUS", status);
             type(dlg, IDC_FILE, r.name);
             std::vector<support::seen_box> boxes = run();
             ASSERT_EQ(1u, boxes.size());
@@ -507,7 +510,7 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
             EXPECT_EQ("pux", runs[0].program);
         }
     }
-    fixtures::set_env("STAND_IN_PUX_STATUS", nullptr);
+    support::set_env("STAND_IN_PUX_STATUS", nullptr);
 }
 
 #ifdef _WIN32
@@ -525,11 +528,11 @@ BOOL WINAPI witness_of_notices(DWORD)
 }
 
 // Installs the witness after the launcher's handler, which its first command puts in place.
-void watch_notices(fixtures::stand_ins &tools, HWND dlg)
+void watch_notices(support::stand_ins &tools, HWND dlg)
 {
     tools.clear_log();
     support::begin_boxes(dlg);
-    launcher::click(dlg, IDC_RUN);
+    support::click(dlg, IDC_RUN);
     support::end_boxes();
     notice_seen = CreateEventA(0, FALSE, FALSE, 0);
     ASSERT_TRUE(notice_seen);
@@ -584,9 +587,9 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
     for (const char *key : {"C", "BREAK"}) {
         SCOPED_TRACE(key);
         tools.clear_log();
-        fixtures::set_env("STAND_IN_PUX_INTERRUPT", key);
+        support::set_env("STAND_IN_PUX_INTERRUPT", key);
         EXPECT_TRUE(run().empty());
-        fixtures::set_env("STAND_IN_PUX_INTERRUPT", nullptr);
+        support::set_env("STAND_IN_PUX_INTERRUPT", nullptr);
         std::vector<stand_in_run> runs = tools.runs();
         ASSERT_EQ(1u, runs.size());
         if (!runs[0].notes.empty() && runs[0].notes[0].find("could not send") == 0) {
@@ -647,9 +650,9 @@ TEST_F(RunnerCorners, ConsoleInterruptsAsTheCommandEndsSpareTheLauncher)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         tools.clear_log();
-        fixtures::set_env("STAND_IN_PUX_INTERRUPT_AS_IT_ENDS", c.by_the_command ? "1" : nullptr);
+        support::set_env("STAND_IN_PUX_INTERRUPT_AS_IT_ENDS", c.by_the_command ? "1" : nullptr);
         EXPECT_TRUE(run().empty());
-        fixtures::set_env("STAND_IN_PUX_INTERRUPT_AS_IT_ENDS", nullptr);
+        support::set_env("STAND_IN_PUX_INTERRUPT_AS_IT_ENDS", nullptr);
         if (!c.by_the_command)
             ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
         wait_for_the_notice();
@@ -772,11 +775,11 @@ TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
         fs::permissions(tree.path(folder), fs::perms::owner_all);
     fs::permissions(tree.path("locked.tex"), fs::perms::owner_read);
     fs::permissions(tree.path("locked file.tex"), fs::perms::owner_read);
-    EXPECT_EQ("closed a b", fixtures::read_file(tree.path("closed/a b.tex")));
-    EXPECT_EQ("closed b", fixtures::read_file(tree.path("closed/b.tex")));
-    EXPECT_EQ("unlisted a b", fixtures::read_file(tree.path("unlisted/a b.tex")));
-    EXPECT_EQ("locked", fixtures::read_file(tree.path("locked.tex")));
-    EXPECT_EQ("locked file", fixtures::read_file(tree.path("locked file.tex")));
+    EXPECT_EQ("closed a b", support::read_file(tree.path("closed/a b.tex")));
+    EXPECT_EQ("closed b", support::read_file(tree.path("closed/b.tex")));
+    EXPECT_EQ("unlisted a b", support::read_file(tree.path("unlisted/a b.tex")));
+    EXPECT_EQ("locked", support::read_file(tree.path("locked.tex")));
+    EXPECT_EQ("locked file", support::read_file(tree.path("locked file.tex")));
 }
 #endif
 

@@ -97,7 +97,7 @@ TEST(ShWordReader, AgreesWithTheRealShell)
     for (const sh_text &c : sh_texts) {
         SCOPED_TRACE(c.text);
         std::string word;
-        ASSERT_EQ(c.one_literal_word, word_readers::read_sh_word(c.text, word));
+        ASSERT_EQ(c.one_literal_word, support::read_sh_word(c.text, word));
         if (c.one_literal_word)
             EXPECT_EQ("[" + word + "]", sh_printf(c.text));
     }
@@ -127,7 +127,7 @@ TEST(ShWordReader, ReadsTheQuotedNamesAsTheShellDoes)
         ASSERT_GT(pux_quotename(name, quoted, sizeof quoted, PUX_SH), 0);
         const std::string expected = name[0] == '-' ? std::string("./") + name : name;
         std::string word;
-        ASSERT_TRUE(word_readers::read_sh_word(quoted, word)) << quoted;
+        ASSERT_TRUE(support::read_sh_word(quoted, word)) << quoted;
         EXPECT_EQ(expected, word);
         EXPECT_EQ("[" + expected + "]", sh_printf(quoted));
     }

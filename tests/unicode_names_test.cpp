@@ -30,8 +30,8 @@
 namespace
 {
 
-using fixtures::stand_in_run;
-using launcher::click;
+using support::click;
+using support::stand_in_run;
 
 // One row of the table: the name, as a UTF-8 text with '/' between folders, and how the command
 // display shows it on Linux and on Windows, with {dir} for the test's folder.
@@ -46,8 +46,8 @@ const char by_short_path[] = "(short path)";
 
 std::vector<name_row> name_table()
 {
-    const std::string path = fixtures::build_machine_path(std::string(PUX_SOURCE_DIR) +
-                                                          "/tests/names-in-every-script.txt");
+    const std::string path = support::build_machine_path(std::string(PUX_SOURCE_DIR) +
+                                                         "/tests/names-in-every-script.txt");
     std::vector<name_row> rows;
     std::ifstream in(path, std::ios::binary);
     std::string line;
@@ -196,7 +196,7 @@ bool in_code_page(const std::string &text, std::string &out)
 
 std::string shown_text(HWND dlg, int id)
 {
-    return launcher::text(dlg, id);
+    return support::text(dlg, id);
 }
 
 FILE *open_by_name(const std::string &name, const char *mode)
@@ -246,7 +246,7 @@ struct named_file {
     std::string root;  // the test's folder
 };
 
-named_file make_named_file(const fixtures::temp_tree &tree, const name_row &row)
+named_file make_named_file(const support::temp_tree &tree, const name_row &row)
 {
     named_file f;
     const std::string &name = row.name;
@@ -257,12 +257,12 @@ named_file make_named_file(const fixtures::temp_tree &tree, const name_row &row)
     f.display = row.sh_display;
 #endif
     f.root = tree.root();
-    f.relative = fixtures::native(name);
-    f.path = tree.root() + fixtures::separator + f.relative;
+    f.relative = support::native(name);
+    f.path = tree.root() + support::separator + f.relative;
     f.content = "\\documentclass{article} % " + name + "\n\\begin{document}\nx\n\\end{document}\n";
     f.blank = final_name(name).find(' ') != std::string::npos;
-    for (size_t at = f.path.find(fixtures::separator, tree.root().size() + 1);
-         at != std::string::npos; at = f.path.find(fixtures::separator, at + 1))
+    for (size_t at = f.path.find(support::separator, tree.root().size() + 1);
+         at != std::string::npos; at = f.path.find(support::separator, at + 1))
         EXPECT_TRUE(make_folder(f.path.substr(0, at))) << f.path.substr(0, at);
     FILE *file = open_by_name(f.path, "wb");
     EXPECT_TRUE(file) << "cannot make " << f.path;
@@ -276,7 +276,7 @@ named_file make_named_file(const fixtures::temp_tree &tree, const name_row &row)
 // What every way in must come to, once "Run" has run with both split boxes checked.
 // `folder` is the folder that the name was given in, as the display names it ({dir} in the
 // table), empty where the name was typed relative to the current folder.
-void expect_translated_and_split(const fixtures::stand_ins &tools, const named_file &f,
+void expect_translated_and_split(const support::stand_ins &tools, const named_file &f,
                                  const std::string &folder, const std::string &display,
                                  const std::string &status)
 {
@@ -333,8 +333,8 @@ void expect_split_command_by_short_path()
 class NamesInEveryScript : public ::testing::Test
 {
 protected:
-    fixtures::temp_tree tree;
-    fixtures::stand_ins tools{tree};
+    support::temp_tree tree;
+    support::stand_ins tools{tree};
     std::vector<named_file> files;
 
     void SetUp() override
@@ -397,9 +397,9 @@ TEST_F(NamesInEveryScript, TypedIntoTheFileField)
     for (const named_file &f : files) {
         SCOPED_TRACE(f.name);
         tools.clear_log();
-        launcher::dialog dlg;
+        support::dialog dlg;
         want_split(dlg);
-        launcher::type(dlg, IDC_FILE, spelled(f.relative));
+        support::type(dlg, IDC_FILE, spelled(f.relative));
         run(dlg);
         expect_translated_and_split(tools, f, folder_shown(true), shown_text(dlg, IDC_COMMAND),
                                     shown_text(dlg, IDC_STATUS));
@@ -412,7 +412,7 @@ TEST_F(NamesInEveryScript, PickedInTheOpenFileBox)
     for (const named_file &f : files) {
         SCOPED_TRACE(f.name);
         tools.clear_log();
-        launcher::dialog dlg;
+        support::dialog dlg;
         want_split(dlg);
         support::answer_open_box(spelled(f.path).c_str());
         click(dlg, IDC_SELECT);
@@ -460,7 +460,7 @@ HWND window_of(DWORD process, const char *caption)
 // messages from here: both split boxes checked, "Run" clicked, and "Quit" when it has run.
 TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
 {
-    const std::wstring program = wide(fixtures::build_machine_path(PUX_GUI_PROGRAM));
+    const std::wstring program = wide(support::build_machine_path(PUX_GUI_PROGRAM));
     for (const named_file &f : files) {
         SCOPED_TRACE(f.name);
         tools.clear_log();
@@ -470,7 +470,7 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         PROCESS_INFORMATION child = {};
         ASSERT_TRUE(CreateProcessW(program.c_str(), &line[0], 0, 0, FALSE, 0, 0,
                                    wide(tree.root()).c_str(), &startup, &child))
-            << "cannot start " << fixtures::build_machine_path(PUX_GUI_PROGRAM) << ", error "
+            << "cannot start " << support::build_machine_path(PUX_GUI_PROGRAM) << ", error "
             << GetLastError();
 
         HWND dlg = 0;
@@ -509,7 +509,7 @@ TEST_F(NamesInEveryScript, GivenOnTheProgramsCommandLine)
         } else {
             ADD_FAILURE() << "the launcher's window did not appear";
         }
-        fixtures::child_end end = fixtures::wait_for_child(child, 60000);
+        support::child_end end = support::wait_for_child(child, 60000);
         EXPECT_TRUE(end.ended_by_itself) << "the program did not end on \"Quit\"";
         EXPECT_EQ(0u, end.status);
 

@@ -20,9 +20,9 @@ namespace
 {
 
 namespace fs = std::filesystem;
-using launcher::click;
-using launcher::text;
-using launcher::type;
+using support::click;
+using support::text;
+using support::type;
 
 // True when this 32-bit program runs on 64-bit Windows.
 bool on_64_bit_windows()
@@ -82,9 +82,9 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
          "My TeX Files\\Draft (2)"},
     };
 
-    fixtures::temp_tree tree;
-    fixtures::stand_ins tools{tree};
-    launcher::dialog dlg;
+    support::temp_tree tree;
+    support::stand_ins tools{tree};
+    support::dialog dlg;
     click(dlg, IDC_SPLITTABLE);
     click(dlg, IDC_SPLIT_HERE);
     int folders_tried = 0;
@@ -113,13 +113,13 @@ TEST(UserFolders, FilesInProgramAndProfileFoldersReachBothPrograms)
             support::begin_boxes(dlg);
             click(dlg, IDC_RUN);
             EXPECT_TRUE(support::end_boxes().empty());
-            std::vector<fixtures::stand_in_run> runs = tools.runs();
+            std::vector<support::stand_in_run> runs = tools.runs();
             ASSERT_EQ(2u, runs.size());
             EXPECT_EQ("pux", runs[0].program);
             ASSERT_EQ(2u, runs[0].args.size());
             EXPECT_EQ("-s", runs[0].args[0]);
             EXPECT_EQ(short_path, runs[0].args[1]);
-            EXPECT_EQ(content, fixtures::read_file(runs[0].args[1]));
+            EXPECT_EQ(content, support::read_file(runs[0].args[1]));
             EXPECT_EQ("zozozuze", runs[1].program);
             EXPECT_EQ(content, runs[1].input);
             EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));

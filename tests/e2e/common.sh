@@ -18,7 +18,7 @@
 #   run_args      the arguments of the run that read_run read, an array. Set by read_run.
 #   run_cwd       the working folder of that run. Set by read_run.
 #   python        the python3 that reads AT-SPI. Set by require_screen_reader_tools.
-#   tab_order     the tab stops after the defaults. A constant of this file.
+#   tab_order     the tab stops after the defaults, read from tests/support/launcher_template.h.
 # The script defines failure_context, whose text fail shows, and, if it has more to show or to
 # clean up, show_evidence and clean_up_more.
 
@@ -223,10 +223,11 @@ give_keys_to() {
 }
 
 # The tab stops after the defaults, by the names of resources/resource.h: each radio group is
-# entered at its checked member.
-tab_order=(IDC_ITALIC IDC_TEXTSTYLE IDC_HEADERS_DEFAULT IDC_ENCODING_LATIN1 IDC_TITLE_RAW
-    IDC_FIGURES_LINK IDC_SPLITTABLE IDC_SPLIT_HERE IDC_SELECT IDC_SWITCHES IDC_FILE IDC_DEFAULTS
-    IDC_RUN IDC_EQUATIONS_COMPRESS IDC_QUIT)
+# entered at its checked member. Read from the list that the C++ tests check the dialog against.
+template_table="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/launcher_template.h"
+mapfile -t tab_order < <(sed -n '/^const std::vector<int> tab_order_after_defaults = {/,/};/p' \
+    "$template_table" | grep -o 'IDC_[A-Z0-9_]*')
+[ "${#tab_order[@]}" -gt 0 ] || { echo "no tab order in $template_table" >&2; exit 1; }
 resource_header="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources" && pwd)/resource.h"
 
 # The place of control $1 (a name of the resource header) in the tab order.

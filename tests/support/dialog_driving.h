@@ -27,8 +27,8 @@ void wait_for_activation(HWND dialog);
 
 #ifndef _WIN32
 // Waits until the last frame of every dialog that is showing is on the screen, and nothing has
-// been drawn since, as it is before a user acts (see dialog_driving_qt.cpp for why). pump and soon do
-// this; boxes are answered likewise. Only Wayland needs it; elsewhere it returns at once.
+// been drawn since, as it is before a user acts (see dialog_driving_qt.cpp for why). pump and
+// soon do this; boxes are answered likewise. Only Wayland needs it; elsewhere it returns at once.
 void wait_for_frames();
 #endif
 

@@ -10,7 +10,7 @@
 #include "pux-gui.h"
 #include "dialog_driving.h"
 
-namespace launcher
+namespace support
 {
 
 // Opens the launcher dialog as the program does, with `file` as the command-line tail.
@@ -70,6 +70,6 @@ private:
     HWND hwnd_;
 };
 
-}  // namespace launcher
+}  // namespace support
 
 #endif

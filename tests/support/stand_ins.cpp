@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace fixtures
+namespace support
 {
 
 #ifdef _WIN32
@@ -109,4 +109,4 @@ std::vector<stand_in_run> stand_ins::runs() const
     return all;
 }
 
-}  // namespace fixtures
+}  // namespace support

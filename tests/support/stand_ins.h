@@ -12,7 +12,7 @@
 
 #include "temp_tree.h"
 
-namespace fixtures
+namespace support
 {
 
 // The build's folder of stand-in programs, as the platform names it.
@@ -59,6 +59,6 @@ private:
     std::string previous_path_;
 };
 
-}  // namespace fixtures
+}  // namespace support
 
 #endif

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace fixtures
+namespace support
 {
 
 std::string text_of(const std::string &piece, size_t bytes)
@@ -173,4 +173,4 @@ bool exists(const std::string &path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
-}  // namespace fixtures
+}  // namespace support

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace fixtures
+namespace support
 {
 
 #ifdef _WIN32
@@ -51,6 +51,6 @@ bool exists(const std::string &path);
 // cut at a byte limit falls inside its last character when `piece` is a multi-byte one.
 std::string text_of(const std::string &piece, size_t bytes);
 
-}  // namespace fixtures
+}  // namespace support
 
 #endif

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace word_readers
+namespace support
 {
 
 // Whether /bin/sh takes an unquoted byte as itself. Operators, blanks, quotes and expansions
@@ -119,6 +119,6 @@ inline std::vector<std::string> read_msvcrt_arguments(const std::string &line)
     }
 }
 
-}  // namespace word_readers
+}  // namespace support
 
 #endif
