@@ -402,15 +402,17 @@ TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwarePerMonitorInUtf8)
               }),
               systems);
     // DPI awareness, each setting in the namespace of the Windows version that reads it: read
-    // in another, it would be ignored, and the dialog stretched as a picture.
+    // in another, it would be ignored, and the dialog stretched as a picture. Per-monitor
+    // version 1 is named in neither: under it a dialog that moves to a monitor of another
+    // scale is neither laid out nor given fonts afresh, by the system or by the launcher.
     const struct {
         const char *setting;
         const char *namespace_uri;
         const char *value;
     } dpi_settings[] = {
-        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true/pm"},
+        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true"},
         {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings",
-         "PerMonitorV2, PerMonitor"},
+         "PerMonitorV2, System"},
     };
     for (const auto &expected : dpi_settings) {
         const std::string element = std::string("<") + expected.setting + " xmlns=\"" +
