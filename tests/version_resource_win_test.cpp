@@ -56,7 +56,7 @@ class VersionResource : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const std::string program = fixtures::build_machine_path(PUX_GUI_PROGRAM);
+        const std::string program = support::build_machine_path(PUX_GUI_PROGRAM);
         if (!calls().size || !calls().info || !calls().query)
             return;
         DWORD ignored = 0;
@@ -146,7 +146,7 @@ TEST_F(VersionResource, TextsSayWhatTheProgramIs)
 
     // The copyright is the licence's own line.
     const std::string licence =
-        fixtures::read_file(fixtures::build_machine_path(PUX_SOURCE_DIR "/LICENSE"));
+        support::read_file(support::build_machine_path(PUX_SOURCE_DIR "/LICENSE"));
     const size_t start = licence.find("Copyright");
     ASSERT_NE(std::string::npos, start) << "no copyright line in LICENSE";
     std::string copyright = licence.substr(start, licence.find_first_of("\r\n", start) - start);
