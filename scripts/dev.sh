@@ -308,20 +308,27 @@ test)
     done >"$results/skipped"
     if [ -s "$results/skipped" ]; then cat "$results/skipped"; else echo "none"; fi
     echo "== Stages"
-    passed=0 failed=0 skipped=0
+    passed=0 failed=0 skipped=0 not_run=0
     for number in "${!stage_names[@]}"; do
         if [ -e "$results/$number.status" ]; then
             verdict=$(outcome "$number")
             printf '%-8s %6s  %s\n' "$verdict" "$(minutes "$(cat "$results/$number.seconds")")" "${stage_names[$number]}"
         else
-            verdict=failed
-            printf '%-8s %6s  %s\n' "not run" "" "${stage_names[$number]}"
+            verdict="not run"
+            printf '%-8s %6s  %s\n' "$verdict" "" "${stage_names[$number]}"
         fi
-        case $verdict in passed) passed=$((passed + 1)) ;; skipped) skipped=$((skipped + 1)) ;; *) failed=$((failed + 1)) ;; esac
+        case $verdict in
+        passed) passed=$((passed + 1)) ;;
+        skipped) skipped=$((skipped + 1)) ;;
+        failed) failed=$((failed + 1)) ;;
+        *) not_run=$((not_run + 1)) ;;
+        esac
     done
     echo "time: $(minutes "$SECONDS"), installs and builds included"
-    echo "stages: $passed passed, $failed failed, $skipped skipped"
-    [ "$failed" -eq 0 ]
+    summary="stages: $passed passed, $failed failed, $skipped skipped"
+    [ "$not_run" -eq 0 ] || summary+=", $not_run not run"
+    echo "$summary"
+    [ "$failed" -eq 0 ] && [ "$not_run" -eq 0 ]
     ;;
 check)
     install_missing linux quick
