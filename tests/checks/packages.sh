@@ -120,6 +120,11 @@ cmp -s "$scratch/terms" "$scratch/copyright-terms" ||
     fail "the copyright file's licence differs from LICENSE: $(diff "$scratch/terms" "$scratch/copyright-terms")"
 
 echo "-- installing it with apt-get"
+# The machine has one /usr: two checks side by side (from two clones) would install and remove
+# the same package under each other. Each waits for the machine's lock until the other has
+# removed its package; the lock goes with this shell, however it ends.
+exec 7>>/run/lock/pux-gui-package-check
+flock 7
 if dpkg-query -W -f='${Status}' pux-gui 2>/dev/null | grep -q ' installed$'; then
     echo "pux-gui is installed on this machine; the check would replace and remove it." >&2
     echo "Remove it first (apt-get remove pux-gui)." >&2
@@ -186,6 +191,8 @@ while read -r path; do
         fail "the package's file $path stays after removal"
     fi
 done <"$scratch/paths"
+
+exec 7>&-  # what was installed is gone, and so is every trace of it: another check may go on
 
 echo "-- the archive"
 top=pux-gui-$version-win32
