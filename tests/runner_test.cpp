@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -679,7 +680,7 @@ volatile LONG runner_notices_seen;
 static BOOL WINAPI spare_the_test_runner(DWORD)
 {
     LONG seen = InterlockedIncrement(&runner_notices_seen);
-    if (seen <= (LONG)(sizeof runner_notice_threads / sizeof runner_notice_threads[0]))
+    if (seen <= (LONG)std::size(runner_notice_threads))
         DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
                         &runner_notice_threads[seen - 1], SYNCHRONIZE, FALSE, 0);
     ReleaseSemaphore(runner_notices, 1, 0);
@@ -709,8 +710,9 @@ TEST_F(RunnerCorners, ConsoleInterruptsOutsideACommandEndTheLauncher)
         {"before any command", false},
         {"more than a second after a command", true},
     };
+    static_assert(std::size(cases) == std::size(runner_notice_threads), "one notice a case");
     runner_notices_seen = 0;
-    runner_notices = CreateSemaphoreA(0, 0, 2, 0);
+    runner_notices = CreateSemaphoreA(0, 0, (LONG)std::size(cases), 0);
     ASSERT_TRUE(runner_notices);
     ASSERT_TRUE(SetConsoleCtrlHandler(spare_the_test_runner, TRUE));
     for (const auto &c : cases) {
