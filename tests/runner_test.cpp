@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -671,15 +672,33 @@ TEST_F(RunnerCorners, ConsoleInterruptsAsTheCommandEndsSpareTheLauncher)
     stop_watching_notices();
 }
 
-// The test's own process outlives the Ctrl+C that it sends to the console for its death tests.
+// The test's own process outlives the Ctrl+C that each case of its death tests sends to the
+// whole console. It counts its notices of them and keeps a handle of each thread that the
+// console gave one, so that it can wait until each has been answered. A handle, not a thread's
+// number: a number can be given again to another thread once its own has ended.
+HANDLE runner_notices;  // a semaphore, released once for each notice
+HANDLE runner_notice_threads[2];
+volatile LONG runner_notices_seen;
+
 static BOOL WINAPI spare_the_test_runner(DWORD)
 {
+    LONG seen = InterlockedIncrement(&runner_notices_seen);
+    if (seen <= (LONG)std::size(runner_notice_threads))
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                        &runner_notice_threads[seen - 1], SYNCHRONIZE, FALSE, 0);
+    ReleaseSemaphore(runner_notices, 1, 0);
     return TRUE;
 }
 
 // A Ctrl+C that belongs to no command, before any command has run or more than a second after
 // the last one ended, ends the launcher as it ends any console program. Each case runs in a
 // process of its own, which must end with the status of a process that Ctrl+C ended.
+//
+// The console gives each process its notice on a thread of its own, which may run after the
+// case's process has ended and the runner has moved on. The runner waits until its notices
+// have been answered before it removes its handler: a notice that came after the removal would
+// find only the launcher's handler, left in place by the earlier tests' commands, and end the
+// runner.
 TEST_F(RunnerCorners, ConsoleInterruptsOutsideACommandEndTheLauncher)
 {
     if (GetConsoleWindow() == 0)
@@ -694,6 +713,10 @@ TEST_F(RunnerCorners, ConsoleInterruptsOutsideACommandEndTheLauncher)
         {"before any command", false},
         {"more than a second after a command", true},
     };
+    static_assert(std::size(cases) == std::size(runner_notice_threads), "one notice a case");
+    runner_notices_seen = 0;
+    runner_notices = CreateSemaphoreA(0, 0, (LONG)std::size(cases), 0);
+    ASSERT_TRUE(runner_notices);
     ASSERT_TRUE(SetConsoleCtrlHandler(spare_the_test_runner, TRUE));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -703,17 +726,32 @@ TEST_F(RunnerCorners, ConsoleInterruptsOutsideACommandEndTheLauncher)
                 SetConsoleCtrlHandler(spare_the_test_runner, FALSE);
                 if (c.after_a_command) {
                     run();
-                    Sleep(1500);
+                    Sleep(1500);  // past the launcher's second for a late notice
                 }
+                // Called before the launcher's handler and passing the notice on to it: once
+                // every handler has answered, a launcher still running has outlived it.
+                notice_seen = CreateEventA(0, FALSE, FALSE, 0);
+                SetConsoleCtrlHandler(witness_of_notices, TRUE);
                 GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-                Sleep(5000);
+                wait_for_the_notice();
                 fprintf(stderr, "the launcher outlived the Ctrl+C\n");
                 _exit(3);
             },
             // Windows gives a process that Ctrl+C ended this status; Wine gives 0.
             [](int status) { return status == (int)0xC000013AL || status == 0; }, "");
     }
+    // Only the runner comes this far: the process of each case ends within its statement, and
+    // the process of a later case passes over the earlier statements without running them.
+    for (const auto &c : cases)
+        ASSERT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(runner_notices, 30000))
+            << "the runner had no notice of the Ctrl+C " << c.what;
+    for (HANDLE thread : runner_notice_threads) {
+        ASSERT_TRUE(thread);
+        EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(thread, 30000));
+        CloseHandle(thread);
+    }
     SetConsoleCtrlHandler(spare_the_test_runner, FALSE);
+    CloseHandle(runner_notices);
 }
 #endif
 
