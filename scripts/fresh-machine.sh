@@ -221,7 +221,7 @@ root_processes() {
     local p r
     for p in /proc/[0-9]*; do
         r=$(readlink "$p/root" 2>/dev/null) || continue
-        [ "$r" = "$root" ] && echo "${p#/proc/} $(cat "$p/comm" 2>/dev/null)"
+        if [ "$r" = "$root" ]; then echo "${p#/proc/} $(cat "$p/comm" 2>/dev/null)"; fi
     done
 }
 
