@@ -140,7 +140,8 @@ echo "nameserver 10.0.2.3" >"$root/etc/resolv.conf"
 # sockets are per network namespace, so an X display in the root can never take or reach one
 # of the host's), mounts (the root's mounts are never seen outside it, and go with it), PIDs
 # (so that all of them can be ended at once), IPC and host name.
-unshare --net --mount --pid --ipc --uts --fork --propagation private sleep infinity &
+# (unshare's complaint when its child is killed at the end goes to a log.)
+unshare --net --mount --pid --ipc --uts --fork --propagation private sleep infinity 2>"$work/unshare.log" &
 holder=$!
 for ((tries = 50; tries > 0; tries--)); do
     init=$(cat "/proc/$holder/task/$holder/children" 2>/dev/null) || true
@@ -148,7 +149,7 @@ for ((tries = 50; tries > 0; tries--)); do
     [ -n "$init" ] && break
     sleep 0.1
 done
-[ -n "$init" ] || { say "the namespaces did not come up"; exit 1; }
+[ -n "$init" ] || { cat "$work/unshare.log"; say "the namespaces did not come up"; exit 1; }
 box() { nsenter --target "$init" --mount --net --pid --ipc --uts -- "$@"; }
 in_root() { box chroot "$root" "$@"; }
 # A host program with the root's network but a /tmp of its own, so that it finds no socket or
@@ -243,8 +244,8 @@ for ((tries = 100; tries > 0; tries--)); do
     sleep 0.1
 done
 [ "$tries" -gt 0 ] || { cat "$work/xvfb.log"; say "the root's Xvfb did not start"; exit 1; }
-# host_x's nsenter waits for the server, its one child, and passes no signal on to it.
-xvfb_server=$(cat "/proc/$xvfb/task/$xvfb/children")
+# nsenter passes no signal on to the server, its child, so both are ended by their PIDs.
+xvfb_processes=$(descendants "$xvfb")
 socket=$(box awk '$8 == "@/tmp/.X11-unix/X0" { print $7; exit }' /proc/net/unix)
 if awk -v inode="$socket" '$7 == inode { found = 1 } END { exit !found }' /proc/net/unix; then
     say "the host sees the root's X display"
@@ -290,9 +291,16 @@ run_pid=
 run_seconds=$((SECONDS - started))
 [ "$run_status" -ne 0 ] || run_status=$status
 [ -n "$window" ] || [ "$run_status" -ne 0 ] || run_status=1
-kill "$xvfb_server" 2>/dev/null || true
+# Its display must be gone before the test command's xvfb-run takes display :0 of the same
+# network namespace.
+kill $xvfb_processes 2>/dev/null || true
 wait "$xvfb" 2>/dev/null || true
 xvfb=
+for ((tries = 100; tries > 0; tries--)); do
+    box grep -q '@/tmp/.X11-unix/X0$' /proc/net/unix || break
+    sleep 0.1
+done
+[ "$tries" -gt 0 ] || { say "the run's X display :0 did not end"; exit 1; }
 cat "$work/run.out"
 say "run: status $run_status, $(minutes "$run_seconds") ($(minutes "$dialog_seconds") to the dialog)"
 note_installs run "$work/run.packages-before" "$work/run.out"
