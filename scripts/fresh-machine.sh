@@ -140,8 +140,11 @@ echo "nameserver 10.0.2.3" >"$root/etc/resolv.conf"
 # sockets are per network namespace, so an X display in the root can never take or reach one
 # of the host's), mounts (the root's mounts are never seen outside it, and go with it), PIDs
 # (so that all of them can be ended at once), IPC and host name.
+# The namespace's first process reaps the processes orphaned there, as a machine's init does:
+# a terminal whose starter has ended must not stay behind as a zombie that a check waits on.
 # (unshare's complaint when its child is killed at the end goes to a log.)
-unshare --net --mount --pid --ipc --uts --fork --propagation private sleep infinity 2>"$work/unshare.log" &
+unshare --net --mount --pid --ipc --uts --fork --propagation private \
+    perl -e 'while (1) { sleep 1 if wait == -1 }' 2>"$work/unshare.log" &
 holder=$!
 for ((tries = 50; tries > 0; tries--)); do
     init=$(cat "/proc/$holder/task/$holder/children" 2>/dev/null) || true
