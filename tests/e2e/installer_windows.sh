@@ -84,8 +84,9 @@ press_in_installer() {
     local window
     window=$(xdotool search --onlyvisible --name '.+' 2>/dev/null | tail -n 1)
     [ -n "$window" ] || fail "no installer window to press $1 in"
+    # One press only: a second one, sent to the window as well, could fall on the window that
+    # the first one brings up, before anything has read it.
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" "$1"
     xdotool key "$1"
 }
 # Starts msiexec with windows in the background; finish_msiexec waits for it and gives its status.
