@@ -136,6 +136,8 @@ if [ "$platform" = linux ] && command -v valgrind >/dev/null; then
                 "$work/callgrind.$name.$round" >>"$work/instructions"
         done
     done
+elif [ "$platform" = linux ]; then
+    note_skip "the instruction counts: valgrind is not installed"
 fi
 
 bridge=''

@@ -147,6 +147,8 @@ grep -qxF 'Exec=/usr/libexec/pux-gui/start-in-file-folder %f' /usr/share/applica
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net /usr/share/metainfo/org.example.pux_gui.metainfo.xml >"$scratch/metainfo.out" 2>&1 ||
         count_failure "the installed metainfo does not validate: $(cat "$scratch/metainfo.out")"
+else
+    note_skip "the installed metainfo's validation: appstreamcli is not installed"
 fi
 
 echo "-- the installed /usr/bin/pux-gui through the keyboard checks"

@@ -39,6 +39,8 @@ else
     if command -v desktop-file-validate >/dev/null; then
         report=$(desktop-file-validate "$entry" 2>&1) || count_failure "desktop-file-validate: $report"
         [ -z "$report" ] || count_failure "desktop-file-validate: $report"
+    else
+        note_skip "the desktop entry's validation: desktop-file-validate is not installed"
     fi
     # The keys that make the entry start the launcher on a TeX file, in a terminal, with its icon;
     # it starts the launcher through the script that enters the file's folder.
@@ -72,7 +74,9 @@ for size in 16 24 32 48; do
 done
 
 icon=$icons/48x48/apps/pux-gui.png
-if [ -f "$icon" ] && command -v convert >/dev/null && command -v compare >/dev/null; then
+if ! command -v convert >/dev/null || ! command -v compare >/dev/null; then
+    note_skip "the icons' pictures: imagemagick is not installed"
+elif [ -f "$icon" ]; then
     # The picture must be the Windows icon's, pixel for pixel, centred on a transparent surround.
     geometry=$(identify -format '%wx%h' "$source/resources/pux-gui.ico")
     width=${geometry%x*} height=${geometry#*x}
@@ -102,7 +106,9 @@ if [ ! -f "$manual" ]; then
     count_failure "no manual page at share/man/man1/pux-gui.1.gz"
 elif ! gzip -t "$manual" 2>/dev/null; then
     count_failure "the manual page is not compressed with gzip"
-elif command -v groff >/dev/null; then
+elif ! command -v groff >/dev/null; then
+    note_skip "the manual page's formatting: groff is not installed"
+else
     gzip -dc "$manual" >"$scratch/pux-gui.1"
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$scratch/pux-gui.1" 2>&1)
     [ -z "$warnings" ] || count_failure "the manual page does not format cleanly: $warnings"
