@@ -65,7 +65,7 @@ keyboard_check() {
 
 for tools in "$linux_tools" "$windows_tools"; do
     [ -x "$tools/pux" ] || [ -f "$tools/pux.exe" ] ||
-        { echo "no stand-ins in $tools: build the linux and windows presets first" >&2; exit 1; }
+        fail "no stand-ins in $tools: build the linux and windows presets first"
 done
 
 if [ -n "${1:-}" ]; then
@@ -78,8 +78,8 @@ else
 fi
 debs=("$dist"/pux-gui_*.deb)
 zips=("$dist"/pux-gui-*-win32.zip)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in $dist, found ${debs[*]}" >&2; exit 1; }
-[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || { echo "expected one archive in $dist, found ${zips[*]}" >&2; exit 1; }
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $dist, found ${debs[*]}"
+[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || fail "expected one archive in $dist, found ${zips[*]}"
 deb=${debs[0]} zip=${zips[0]}
 version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg --print-architecture)
@@ -114,9 +114,8 @@ cmp -s "$scratch/terms" "$scratch/copyright-terms" ||
 
 echo "-- installing it with apt-get"
 if dpkg-query -W -f='${Status}' pux-gui 2>/dev/null | grep -q ' installed$'; then
-    echo "pux-gui is installed on this machine; the check would replace and remove it." >&2
-    echo "Remove it first (apt-get remove pux-gui)." >&2
-    exit 1
+    fail "pux-gui is installed on this machine; the check would replace and remove it." \
+        "Remove it first (apt-get remove pux-gui)."
 fi
 # What apt will install, learnt beforehand, so that even a check cut short removes it all.
 apt-get -s -q --no-install-recommends install "$deb" </dev/null >"$scratch/plan" 2>&1 ||
