@@ -72,7 +72,7 @@ if [ "$platform" = linux ]; then
         if [ -n "$(LC_ALL=$run_locale locale 2>&1 >/dev/null)" ]; then
             mkdir "$work/locale"
             localedef -i "${run_locale%%.*}" -f "${run_locale#*.}" "$work/locale/$run_locale" >/dev/null 2>&1 ||
-                { echo "could not make the locale $run_locale (Debian's locales package has its sources)" >&2; exit 1; }
+                fail "could not make the locale $run_locale (Debian's locales package has its sources)"
             export LOCPATH="$work/locale"
         fi
     fi
@@ -102,7 +102,7 @@ run() {
     # The locale is the programs' alone (the probe passes it on); this script reads its figures
     # in its own.
     line=$(env ${run_locale:+LC_ALL="$run_locale"} "$probe" -q "$quiet" -t 120 -- "$@" </dev/null 2>>"$work/probe.log") ||
-        { echo "the probe failed on $name (see $work/probe.log)" >&2; keep=1; exit 1; }
+        { keep=1; fail "the probe failed on $name (see $work/probe.log)"; }
     echo "$name $round $line" >>"$work/results"
 }
 
@@ -136,6 +136,8 @@ if [ "$platform" = linux ] && command -v valgrind >/dev/null; then
                 "$work/callgrind.$name.$round" >>"$work/instructions"
         done
     done
+elif [ "$platform" = linux ]; then
+    note_skip "the instruction counts: valgrind is not installed"
 fi
 
 bridge=''

@@ -5,6 +5,7 @@
 # PUX_FUZZ_BUILD_DIR names another build folder than the preset's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/library.sh
 
 seconds=${1:?usage: fuzz/run-fuzzers.sh SECONDS [TARGET...]}
 shift
@@ -39,7 +40,6 @@ run_one() {
     timeout $((seconds + 300)) "$build/fuzz/$target" "${options[@]}" "$out/corpus" >"$out/log" 2>&1
 }
 
-status=0
 running=0
 declare -A pid_of
 for target in "${targets[@]}"; do
@@ -55,9 +55,8 @@ for target in "${targets[@]}"; do
     if wait "${pid_of[$target]}"; then
         echo "$target: $(grep -E '^#[0-9]+.*DONE' "$run_dir/$target/log" | tail -1)"
     else
-        status=1
-        echo "$target: FAILED; log $run_dir/$target/log, inputs in $run_dir/$target/artifacts/"
+        count_failure "$target failed; log $run_dir/$target/log, inputs in $run_dir/$target/artifacts/"
         grep -E 'ERROR|SUMMARY|failed' "$run_dir/$target/log" | head -5 || true
     fi
 done
-exit $status
+end_with_failures

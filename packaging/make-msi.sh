@@ -17,6 +17,7 @@ set -euo pipefail
 output=$(realpath -m "$1") version=$2 payload=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+source "$root/scripts/library.sh"
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "$0: not a version: $version" >&2; exit 2; }
 
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
@@ -32,7 +33,7 @@ name_uuid() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/pux-msi.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 for file in pux-gui.exe README.txt LICENSE.txt; do
-    [ -f "$payload/$file" ] || { echo "$0: no $file in $payload" >&2; exit 1; }
+    [ -f "$payload/$file" ] || fail "no $file in $payload"
     cp "$payload/$file" "$work/"
 done
 cp "$root/resources/pux-gui.ico" "$work/"

@@ -10,11 +10,8 @@
 #                               or opened with the password fails, with the reason
 #   packaging/sign.sh FILE...   signs each exe or MSI in place (does nothing without a certificate)
 set -euo pipefail
-
-fail() {
-    echo "Signing: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../scripts/library.sh"
+failure_context() { echo signing; }
 
 check_certificate() {
     local pfx=$PUX_SIGNING_PFX error

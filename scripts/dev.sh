@@ -13,6 +13,7 @@ set -euo pipefail
 caller=$PWD
 CDPATH= cd -- "$(dirname -- "$0")/.."
 root=$PWD
+source scripts/library.sh
 
 # Every package that a command may install, once: its name, its stage, and why it is needed.
 # The stages: linux, the Linux launcher (run, test and package install it); windows, the Windows
@@ -87,10 +88,6 @@ packages_of() {
     while read -r name stage why; do
         if [ -n "$name" ] && [[ "$stages" == *" $stage "* ]]; then echo "$name"; fi
     done <<<"$package_table"
-}
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
 # Installs the packages of the stages given that are not there yet; does nothing when all of

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Prints the checks that a CTest run skipped, one line each with the reason, from the JUnit
 file that `ctest --output-junit` wrote: whole tests that CTest did not run (a script's exit 77,
-whose reason is its "SKIPPED: " line), and GoogleTest cases that a passing test skipped.
+whose reason is its "SKIPPED: " line), the parts that a script which ran said it skipped (its
+"SKIPPED: " lines, as the test command reads them from a script stage), and GoogleTest cases
+that a passing test skipped.
 
 Usage: list-skipped.py JUNIT_FILE
 """
@@ -10,9 +12,14 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 
+def skip_reasons(output):
+    """The reasons of the "SKIPPED: " lines in a script's output."""
+    return re.findall(r"^SKIPPED: (.*)$", output, re.MULTILINE)
+
+
 def reason_of_skipped_script(output):
     """The reason that a skipped script gave, else its last line."""
-    reasons = re.findall(r"^SKIPPED: (.*)$", output, re.MULTILINE)
+    reasons = skip_reasons(output)
     if reasons:
         return reasons[0]
     lines = [line for line in output.splitlines() if line.strip()]
@@ -38,6 +45,9 @@ def main(path):
         output = test.findtext("system-out") or ""
         if test.get("status") in ("notrun", "disabled") or test.find("skipped") is not None:
             print(f"{name}: {reason_of_skipped_script(output)}")
+        else:
+            for reason in skip_reasons(output):
+                print(f"{name}: {reason}")
         for case, reason in skipped_test_cases(output):
             print(f"{name}, {case}: {reason}")
 

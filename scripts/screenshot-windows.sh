@@ -7,10 +7,12 @@
 # cmake/wine-run.sh).
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/library.sh"
+failure_context() { echo screenshot-windows.sh; }
 out=$(realpath -m "${1:-pux-gui-windows.png}")
 build=$(realpath -m "${2:-$here/../build/windows}")
 exe="$build/pux-gui.exe"
-[ -e "$exe" ] || { echo "screenshot-windows.sh: no $exe; build the windows preset first" >&2; exit 1; }
+[ -e "$exe" ] || fail "no $exe; build the windows preset first"
 
 # Everything below needs an X display of its own.
 if [ -z "$PUX_SCREENSHOT_DISPLAY" ]; then
@@ -28,9 +30,8 @@ launcher=$!
 
 window=$(timeout 120 xdotool search --sync --name "^PuX launcher$" | head -n 1)
 if [ -z "$window" ]; then
-    echo "screenshot-windows.sh: the launcher's window did not appear" >&2
     kill -- -"$launcher" 2>/dev/null || true
-    exit 1
+    fail "the launcher's window did not appear"
 fi
 
 # The window is up once two captures in a row are the same picture.

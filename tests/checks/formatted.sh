@@ -3,12 +3,12 @@
 # clang-format itself does not enforce on comments, since it leaves them as they are written.
 # Usage: formatted.sh SOURCE_DIR
 set -eu
+. "$(dirname "$0")/../../scripts/library.sh"
 cd "$1"
-command -v clang-format >/dev/null || { echo "SKIPPED: clang-format is not installed" >&2; exit 77; }
-command -v perl >/dev/null || { echo "SKIPPED: perl is not installed" >&2; exit 77; }
+require_tools clang-format perl
 
 limit=$(sed -n 's/^ColumnLimit: *\([0-9][0-9]*\) *$/\1/p' .clang-format)
-[ -n "$limit" ] || { echo ".clang-format gives no ColumnLimit" >&2; exit 1; }
+[ -n "$limit" ] || fail ".clang-format gives no ColumnLimit"
 
 # Names each line of the files given that has more than $limit characters, as file:line; fails
 # when there is one. Characters, not bytes, as clang-format counts columns of UTF-8 text.
@@ -32,13 +32,10 @@ trap 'rm -rf "$probe"' EXIT
     printf '// %s\n' "$(printf "%$((limit - 3))s" '' | sed 's/ /é/g')"
 } >"$probe/probe.cpp"
 if found=$(lines_over_limit "$probe/probe.cpp"); then
-    echo "the line-length check missed a comment of $((limit + 1)) characters" >&2
-    exit 1
+    fail "the line-length check missed a comment of $((limit + 1)) characters"
 fi
-[ "$found" = "$probe/probe.cpp:1: $((limit + 1)) columns, more than $limit" ] || {
-    echo "the line-length check named the wrong lines of its probe: $found" >&2
-    exit 1
-}
+[ "$found" = "$probe/probe.cpp:1: $((limit + 1)) columns, more than $limit" ] ||
+    fail "the line-length check named the wrong lines of its probe: $found"
 
 sources=$(find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 status=0

@@ -3,14 +3,14 @@
 # when copied alone onto a Windows machine: tests/checks/imports_only_system.sh OBJDUMP PROGRAM.exe
 objdump=$1
 program=$2
+. "$(dirname "$0")/../../scripts/library.sh"
 dlls=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
-[ -n "$dlls" ] || { echo "no imports found in $program" >&2; exit 1; }
-status=0
+[ -n "$dlls" ] || fail "no imports found in $program"
 for dll in $dlls; do
     case "$dll" in
         kernel32.dll|user32.dll|comdlg32.dll|gdi32.dll|msvcrt.dll|advapi32.dll|shell32.dll|comctl32.dll|ntdll.dll) ;;
-        *) echo "$program imports $dll, which is not a system DLL" >&2; status=1 ;;
+        *) count_failure "$program imports $dll, which is not a system DLL" ;;
     esac
 done
 echo "$program imports:" $dlls
-exit $status
+end_with_failures

@@ -5,7 +5,8 @@
 # command's output goes to a file, which is printed afterwards.
 # Exits 77 (skipped) when `script` (util-linux) is missing.
 set -euo pipefail
-command -v script >/dev/null || { echo "SKIPPED: script is not installed" >&2; exit 77; }
+source "$(dirname "$0")/../../scripts/library.sh"
+require_tools script
 out=$(mktemp "${TMPDIR:-/tmp}/pux-terminal.XXXXXX")
 trap 'rm -f "$out"' EXIT
 line=$(printf '%q ' "$@")

@@ -5,7 +5,8 @@
 # Usage: metainfo.sh BUILD_DIR
 set -eu
 build=$1
-command -v appstreamcli >/dev/null || { echo "SKIPPED: appstreamcli (appstream) is not installed"; exit 77; }
+. "$(dirname "$0")/../../scripts/library.sh"
+command -v appstreamcli >/dev/null || skip_check "appstreamcli (appstream) is not installed"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-metainfo.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 if ! DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >"$scratch/install.log" 2>&1; then
@@ -13,7 +14,7 @@ if ! DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >"$scratch/ins
     exit 1
 fi
 metainfo=$scratch/root/usr/share/metainfo/org.example.pux_gui.metainfo.xml
-[ -f "$metainfo" ] || { echo "FAIL: no metainfo at share/metainfo/org.example.pux_gui.metainfo.xml" >&2; exit 1; }
+[ -f "$metainfo" ] || fail "no metainfo at share/metainfo/org.example.pux_gui.metainfo.xml"
 # validate-tree also finds the launchable's desktop entry in the tree.
-appstreamcli validate-tree --no-net "$scratch/root" || { echo "FAIL: appstreamcli finds fault with the metainfo" >&2; exit 1; }
+appstreamcli validate-tree --no-net "$scratch/root" || fail "appstreamcli finds fault with the metainfo"
 echo "PASS: the installed metainfo validates"

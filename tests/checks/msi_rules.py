@@ -504,6 +504,9 @@ def test(build, version):
         tree = os.path.join(work, "tree")
         shutil.copytree(os.path.join(ROOT, "packaging"), os.path.join(tree, "packaging"))
         shutil.copytree(os.path.join(ROOT, "resources"), os.path.join(tree, "resources"))
+        # make-msi.sh sources the scripts' shared library.
+        os.mkdir(os.path.join(tree, "scripts"))
+        shutil.copy(os.path.join(ROOT, "scripts", "library.sh"), os.path.join(tree, "scripts"))
         msi = make_msi(tree, os.path.join(work, "pux-gui.msi"), version, payload)
 
         for rule, problem in broken_rules(msi, version):

@@ -17,16 +17,13 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
+source scripts/library.sh
 linux_tools=$root/build/linux/tests/tools
 windows_tools=$root/build/windows/tests/tools
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-packages.XXXXXX")
 installed_here=()
-failures=0
 
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
 apt_get() {
     as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "$@" </dev/null
@@ -47,10 +44,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 # A text file with Windows line endings: every line ends in CR LF, and no CR stands elsewhere.
 expect_crlf() {
     local lines crlf carriage_returns
@@ -58,7 +51,7 @@ expect_crlf() {
     crlf=$(grep -c $'\r$' "$1" || true)
     carriage_returns=$(tr -cd '\r' <"$1" | wc -c)
     [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] && [ "$lines" = "$carriage_returns" ] ||
-        fail "$(basename "$1") has not Windows line endings throughout ($lines lines, $crlf end in CR LF)"
+        count_failure "$(basename "$1") has not Windows line endings throughout ($lines lines, $crlf end in CR LF)"
 }
 keyboard_check() {
     local output=$scratch/keys.out
@@ -66,13 +59,13 @@ keyboard_check() {
         tail -n 1 "$output"
     else
         cat "$output" >&2
-        fail "keyboard check $1 ($2) failed"
+        count_failure "keyboard check $1 ($2) failed"
     fi
 }
 
 for tools in "$linux_tools" "$windows_tools"; do
     [ -x "$tools/pux" ] || [ -f "$tools/pux.exe" ] ||
-        { echo "no stand-ins in $tools: build the linux and windows presets first" >&2; exit 1; }
+        fail "no stand-ins in $tools: build the linux and windows presets first"
 done
 
 if [ -n "${1:-}" ]; then
@@ -85,39 +78,39 @@ else
 fi
 debs=("$dist"/pux-gui_*.deb)
 zips=("$dist"/pux-gui-*-win32.zip)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || { echo "expected one package in $dist, found ${debs[*]}" >&2; exit 1; }
-[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || { echo "expected one archive in $dist, found ${zips[*]}" >&2; exit 1; }
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $dist, found ${debs[*]}"
+[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || fail "expected one archive in $dist, found ${zips[*]}"
 deb=${debs[0]} zip=${zips[0]}
 version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg --print-architecture)
-[ "$deb" = "$dist/pux-gui_${version}_$arch.deb" ] || fail "the package is named $(basename "$deb")"
-[ "$zip" = "$dist/pux-gui-$version-win32.zip" ] || fail "the archive is named $(basename "$zip")"
+[ "$deb" = "$dist/pux-gui_${version}_$arch.deb" ] || count_failure "the package is named $(basename "$deb")"
+[ "$zip" = "$dist/pux-gui-$version-win32.zip" ] || count_failure "the archive is named $(basename "$zip")"
 
 echo "-- the package: lintian, fields, change log and copyright"
-lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+lintian --fail-on error,warning "$deb" || count_failure "lintian reports errors or warnings"
 # An empty Depends would install fine here, where the build put every library, and fail elsewhere.
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6widgets6; do
-    grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
+    grep -q "\b$library\b" <<<"$depends" || count_failure "Depends lacks $library: $depends"
 done
 # What gives GTK's chooser on GNOME-like desktops and Qt's dialogs in the user's language.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
-    grep -q "\b$package\b" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+    grep -q "\b$package\b" <<<"$recommends" || count_failure "Recommends lacks $package: $recommends"
 done
 mkdir "$scratch/deb"
 dpkg-deb -x "$deb" "$scratch/deb"
 doc=$scratch/deb/usr/share/doc/pux-gui
 newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
-[[ "$newest" == "pux-gui ($version) "* ]] || fail "the change log's newest entry is not $version: $newest"
+[[ "$newest" == "pux-gui ($version) "* ]] || count_failure "the change log's newest entry is not $version: $newest"
 # The copyright file carries the licence: its holder, and its terms word for word.
 holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
-grep -qxF "Copyright: $holder" "$doc/copyright" || fail "the copyright file does not name $holder"
+grep -qxF "Copyright: $holder" "$doc/copyright" || count_failure "the copyright file does not name $holder"
 sed -n '/^Copyright /,$p' LICENSE | tail -n +3 >"$scratch/terms"
 awk 'found { print } /^License: Expat$/ { found = (seen++ > 0) }' "$doc/copyright" |
     sed 's/^ //; s/^\.$//' >"$scratch/copyright-terms"
 cmp -s "$scratch/terms" "$scratch/copyright-terms" ||
-    fail "the copyright file's licence differs from LICENSE: $(diff "$scratch/terms" "$scratch/copyright-terms")"
+    count_failure "the copyright file's licence differs from LICENSE: $(diff "$scratch/terms" "$scratch/copyright-terms")"
 
 echo "-- installing it with apt-get"
 # The machine has one /usr: two checks side by side (from two clones) would install and remove
@@ -126,9 +119,8 @@ echo "-- installing it with apt-get"
 exec 7>>/run/lock/pux-gui-package-check
 flock 7
 if dpkg-query -W -f='${Status}' pux-gui 2>/dev/null | grep -q ' installed$'; then
-    echo "pux-gui is installed on this machine; the check would replace and remove it." >&2
-    echo "Remove it first (apt-get remove pux-gui)." >&2
-    exit 1
+    fail "pux-gui is installed on this machine; the check would replace and remove it." \
+        "Remove it first (apt-get remove pux-gui)."
 fi
 # What apt will install, learnt beforehand, so that even a check cut short removes it all.
 apt-get -s -q --no-install-recommends install "$deb" </dev/null >"$scratch/plan" 2>&1 ||
@@ -146,19 +138,21 @@ while read -r path; do
 done <"$scratch/paths" >"$scratch/folders-before"
 apt_get install "$deb" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log" >&2; exit 1; }
 dpkg-query -W -f='${Status} ${Version}' pux-gui | grep -qx "install ok installed $version" ||
-    fail "after apt-get install, pux-gui $version is not installed"
+    count_failure "after apt-get install, pux-gui $version is not installed"
 for path in /usr/bin/pux-gui /usr/share/applications/org.example.pux_gui.desktop /usr/libexec/pux-gui/start-in-file-folder \
             /usr/share/icons/hicolor/{16x16,24x24,32x32,48x48}/apps/pux-gui.png \
             /usr/share/man/man1/pux-gui.1.gz /usr/share/doc/pux-gui/copyright \
             /usr/share/doc/pux-gui/changelog.gz /usr/share/metainfo/org.example.pux_gui.metainfo.xml; do
-    [ -f "$path" ] || fail "the installed package lacks $path"
+    [ -f "$path" ] || count_failure "the installed package lacks $path"
 done
-[ -x /usr/bin/pux-gui ] || fail "/usr/bin/pux-gui is not executable"
+[ -x /usr/bin/pux-gui ] || count_failure "/usr/bin/pux-gui is not executable"
 grep -qxF 'Exec=/usr/libexec/pux-gui/start-in-file-folder %f' /usr/share/applications/org.example.pux_gui.desktop ||
-    fail "the installed desktop entry does not start the launcher in the file's folder: $(grep '^Exec' /usr/share/applications/org.example.pux_gui.desktop)"
+    count_failure "the installed desktop entry does not start the launcher in the file's folder: $(grep '^Exec' /usr/share/applications/org.example.pux_gui.desktop)"
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net /usr/share/metainfo/org.example.pux_gui.metainfo.xml >"$scratch/metainfo.out" 2>&1 ||
-        fail "the installed metainfo does not validate: $(cat "$scratch/metainfo.out")"
+        count_failure "the installed metainfo does not validate: $(cat "$scratch/metainfo.out")"
+else
+    note_skip "the installed metainfo's validation: appstreamcli is not installed"
 fi
 
 echo "-- the installed /usr/bin/pux-gui through the keyboard checks"
@@ -172,23 +166,23 @@ if bash tests/e2e/desktop_entry.sh with-file linux "$linux_tools" /usr/share/app
     tail -n 1 "$output"
 else
     cat "$output" >&2
-    fail "the desktop entry check failed"
+    count_failure "the desktop entry check failed"
 fi
 
 echo "-- removing it with apt-get"
 remove_installed_here || exit 1
 if dpkg-query -W -f='${Status}' pux-gui 2>/dev/null | grep -Eq ' (installed|config-files)$'; then
-    fail "after apt-get remove, pux-gui is still $(dpkg-query -W -f='${Status}' pux-gui)"
+    count_failure "after apt-get remove, pux-gui is still $(dpkg-query -W -f='${Status}' pux-gui)"
 fi
 while read -r path; do
     if [[ "$path" == */ ]]; then
         if grep -qxF "$path" "$scratch/folders-before"; then
-            [ -d "$path" ] || fail "the folder $path, there before the package, is gone"
+            [ -d "$path" ] || count_failure "the folder $path, there before the package, is gone"
         else
-            [ ! -e "$path" ] || fail "the package's folder $path stays after removal"
+            [ ! -e "$path" ] || count_failure "the package's folder $path stays after removal"
         fi
     elif [ -e "$path" ] || [ -L "$path" ]; then
-        fail "the package's file $path stays after removal"
+        count_failure "the package's file $path stays after removal"
     fi
 done <"$scratch/paths"
 
@@ -199,26 +193,26 @@ top=pux-gui-$version-win32
 unzip -Z1 "$zip" | grep -v '/$' | sort >"$scratch/entries"
 printf '%s\n' "$top/LICENSE.txt" "$top/README.txt" "$top/pux-gui.exe" >"$scratch/expected-entries"
 cmp -s "$scratch/entries" "$scratch/expected-entries" ||
-    fail "the archive holds something else: $(diff "$scratch/expected-entries" "$scratch/entries")"
+    count_failure "the archive holds something else: $(diff "$scratch/expected-entries" "$scratch/entries")"
 unzip -q "$zip" -d "$scratch/zip"
 unpacked=$scratch/zip/$top
 if [ -f "$unpacked/pux-gui.exe" ]; then
     i686-w64-mingw32-objdump -f "$unpacked/pux-gui.exe" | grep -q 'file format pei-i386' ||
-        fail "pux-gui.exe is not a 32-bit Windows program"
+        count_failure "pux-gui.exe is not a 32-bit Windows program"
     ! i686-w64-mingw32-objdump -h "$unpacked/pux-gui.exe" | grep -q '\.debug' ||
-        fail "pux-gui.exe carries debugging sections"
+        count_failure "pux-gui.exe carries debugging sections"
     i686-w64-mingw32-nm "$unpacked/pux-gui.exe" 2>&1 | grep -q 'no symbols' ||
-        fail "pux-gui.exe is not stripped of its symbols"
+        count_failure "pux-gui.exe is not stripped of its symbols"
 fi
 if [ -f "$unpacked/README.txt" ]; then
     expect_crlf "$unpacked/README.txt"
     for text in 'pux-gui.exe' 'TeX' 'HTML' 'zozozuze' 'PATH' "$version"; do
-        grep -qF "$text" "$unpacked/README.txt" || fail "README.txt does not mention $text"
+        grep -qF "$text" "$unpacked/README.txt" || count_failure "README.txt does not mention $text"
     done
 fi
 if [ -f "$unpacked/LICENSE.txt" ]; then
     expect_crlf "$unpacked/LICENSE.txt"
-    tr -d '\r' <"$unpacked/LICENSE.txt" | cmp -s - LICENSE || fail "LICENSE.txt differs from LICENSE"
+    tr -d '\r' <"$unpacked/LICENSE.txt" | cmp -s - LICENSE || count_failure "LICENSE.txt differs from LICENSE"
 fi
 
 echo "-- the archive's pux-gui.exe through a keyboard check, under Wine"
@@ -230,5 +224,5 @@ if [ -f "$unpacked/pux-gui.exe" ]; then
         "$unpacked/pux-gui.exe"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
+end_with_failures
 echo "PASS: the package and the archive"

@@ -15,6 +15,7 @@ set -euo pipefail
 keep=${1:-}
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/library.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-reproducible.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -64,7 +65,7 @@ if [ "$(id -u)" -eq 0 ]; then
              env GIT_CONFIG_GLOBAL="$scratch/gitconfig")
     second_user="the test user"
 else
-    echo "SKIPPED: the second build as another user (that needs root)"
+    note_skip "the second build as another user (that needs root)"
 fi
 echo "second build: TZ=Pacific/Kiritimati, LC_ALL=$second_locale, umask 077, as $second_user"
 "${as_user[@]}" env TZ=Pacific/Kiritimati LC_ALL="$second_locale" \
@@ -91,22 +92,19 @@ show_difference() {
         diff -rq "$scratch/unpacked/first" "$scratch/unpacked/second" || true
 }
 
-failures=0
 names_first=$(cd "$scratch/first" && find . -type f | LC_ALL=C sort)
 names_second=$(cd "$scratch/second" && find . -type f | LC_ALL=C sort)
 if [ "$names_first" != "$names_second" ]; then
-    echo "FAIL: the two builds wrote different files into dist/:"
+    count_failure "the two builds wrote different files into dist/:"
     diff <(echo "$names_first") <(echo "$names_second") || true
-    failures=$((failures + 1))
 fi
 while IFS= read -r name; do
     [ -e "$scratch/second/$name" ] || continue
     if cmp -s "$scratch/first/$name" "$scratch/second/$name"; then
         echo "same: ${name#./}"
     else
-        echo "FAIL: ${name#./} differs between the two builds"
+        count_failure "${name#./} differs between the two builds"
         show_difference "$scratch/first/$name" "$scratch/second/$name"
-        failures=$((failures + 1))
     fi
 done <<<"$names_first"
 
@@ -114,14 +112,12 @@ done <<<"$names_first"
 listed=$(sed 's/^[0-9a-f]\{64\}  //' "$scratch/first/SHA256SUMS" | LC_ALL=C sort)
 present=$(cd "$scratch/first" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
 if [ "$listed" != "$present" ]; then
-    echo "FAIL: SHA256SUMS does not list exactly the files of dist/:"
+    count_failure "SHA256SUMS does not list exactly the files of dist/:"
     diff <(echo "$listed") <(echo "$present") || true
-    failures=$((failures + 1))
 fi
 if ! (cd "$scratch/first" && sha256sum -c --strict SHA256SUMS); then
-    echo "FAIL: SHA256SUMS does not match the files of dist/"
-    failures=$((failures + 1))
+    count_failure "SHA256SUMS does not match the files of dist/"
 fi
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+end_with_failures
 echo "both builds wrote the same bytes"

@@ -6,6 +6,7 @@
 # Usage: unprivileged.sh [BUILD_DIR]   (default build/linux, relative to the repository)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/library.sh
 build=$(realpath "${1:-build/linux}")
 
 as_user=(bash tests/checks/as_unprivileged.sh --reach "$build/tests/pux-tests" --reach "$build/tests/tools/pux"
@@ -22,8 +23,8 @@ echo "-- as $("${as_user[@]}" id -un): the runner tests"
 count=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}\.$/\1/p' "$errors")
 if [ -n "$count" ]; then
     skipped=1
-    echo "SKIPPED: $count of the runner tests, as an unprivileged user:" \
-        "$(sed -n '/: Skipped$/{n;p;}' "$errors" | paste -sd ';' -)" >&2
+    note_skip "$count of the runner tests, as an unprivileged user:" \
+        "$(sed -n '/: Skipped$/{n;p;}' "$errors" | paste -sd ';' -)"
 fi
 # A group that skips says why on a line of its own ("SKIPPED: why"); it is told again with the
 # group's name, and the whole run then ends as skipped (77) unless something failed.
@@ -37,8 +38,8 @@ for group in tails switches names entries outside; do
     0) ;;
     77)
         skipped=1
-        echo "SKIPPED: the hostile-input checks, $group, as an unprivileged user:" \
-            "$(sed -n 's/^SKIPPED: //p' "$errors" | head -n 1)" >&2
+        note_skip "the hostile-input checks, $group, as an unprivileged user:" \
+            "$(sed -n 's/^SKIPPED: //p' "$errors" | head -n 1)"
         ;;
     *) failed=1 ;;
     esac

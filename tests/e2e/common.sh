@@ -19,23 +19,12 @@
 #   run_cwd       the working folder of that run. Set by read_run.
 #   python        the python3 that reads AT-SPI. Set by require_screen_reader_tools.
 #   tab_order     the tab stops after the defaults, read from tests/support/launcher_template.h.
-# The script defines failure_context, whose text fail shows, and, if it has more to show or to
-# clean up, show_evidence and clean_up_more.
+# The script defines failure_context, whose text the library's fail shows as "FAIL (context):
+# message", and, if it has more to show or to clean up, show_evidence (shown after that line)
+# and clean_up_more. Failing, skipping (skip_check) and needing tools (require_tools) are the
+# library's.
 
-# Ends the script as skipped (exit 77), with a line that the test command gathers into its list
-# of skipped checks: "SKIPPED: " and the reason.
-skip_check() {
-    echo "SKIPPED: $*" >&2
-    exit 77
-}
-
-# Skips the script when a tool that the tests need is missing.
-require_tools() {
-    local tool
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || skip_check "$tool is not installed"
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/library.sh"
 
 # Ends process $1, a child of this shell, and waits for it; nothing when $1 is empty.
 stop_process() {
@@ -64,16 +53,6 @@ make_work_folder() {
     launcher_pid=
     trap 'stop_launcher_and_display; if declare -F clean_up_more >/dev/null; then clean_up_more; fi; rm -rf "$work"' EXIT
     trap 'exit 1' INT TERM HUP
-}
-
-# Ends the test as failed: "FAIL (context): message", the context being what the script's
-# failure_context prints, then whatever its show_evidence shows.
-fail() {
-    echo "FAIL ($(failure_context)): $*" >&2
-    if declare -F show_evidence >/dev/null; then
-        show_evidence >&2
-    fi
-    exit 1
 }
 
 # Shows file $2 under the heading $1, the last $3 lines of it (all of it without $3), when it
@@ -227,7 +206,7 @@ give_keys_to() {
 template_table="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/launcher_template.h"
 mapfile -t tab_order < <(sed -n '/^const std::vector<int> tab_order_after_defaults = {/,/};/p' \
     "$template_table" | grep -o 'IDC_[A-Z0-9_]*')
-[ "${#tab_order[@]}" -gt 0 ] || { echo "no tab order in $template_table" >&2; exit 1; }
+[ "${#tab_order[@]}" -gt 0 ] || fail "no tab order in $template_table"
 resource_header="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources" && pwd)/resource.h"
 
 # The place of control $1 (a name of the resource header) in the tab order.

@@ -47,6 +47,8 @@ program=$prefix/bin/pux-gui
 [ -f "$entry" ] && [ -x "$program" ] || fail "no desktop entry $entry or program $program"
 if command -v desktop-file-validate >/dev/null; then
     report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] || fail "desktop-file-validate: $report"
+else
+    note_skip "the desktop entry's validation: desktop-file-validate is not installed"
 fi
 
 start_display

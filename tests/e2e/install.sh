@@ -5,17 +5,12 @@
 # compressed manual page.
 # Usage: install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/library.sh"
 
 build=$1 source=$2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 if ! cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
     cat "$scratch/install.log" >&2
@@ -29,30 +24,32 @@ manual=$prefix/share/man/man1/pux-gui.1.gz
 
 starter=$prefix/libexec/pux-gui/start-in-file-folder
 
-[ -x "$program" ] || fail "no program at bin/pux-gui"
+[ -x "$program" ] || count_failure "no program at bin/pux-gui"
 if [ ! -x "$starter" ]; then
-    fail "no script at libexec/pux-gui/start-in-file-folder"
+    count_failure "no script at libexec/pux-gui/start-in-file-folder"
 else
     # It starts the installed program, and is a plain POSIX shell script.
-    grep -qxF "exec '$program' \"\$@\"" "$starter" || fail "the script does not start $program: $(cat "$starter")"
-    sh -n "$starter" || fail "the script is not valid for /bin/sh"
+    grep -qxF "exec '$program' \"\$@\"" "$starter" || count_failure "the script does not start $program: $(cat "$starter")"
+    sh -n "$starter" || count_failure "the script is not valid for /bin/sh"
 fi
 
 if [ ! -f "$entry" ]; then
-    fail "no desktop entry at share/applications/org.example.pux_gui.desktop"
+    count_failure "no desktop entry at share/applications/org.example.pux_gui.desktop"
 else
     if command -v desktop-file-validate >/dev/null; then
-        report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
-        [ -z "$report" ] || fail "desktop-file-validate: $report"
+        report=$(desktop-file-validate "$entry" 2>&1) || count_failure "desktop-file-validate: $report"
+        [ -z "$report" ] || count_failure "desktop-file-validate: $report"
+    else
+        note_skip "the desktop entry's validation: desktop-file-validate is not installed"
     fi
     # The keys that make the entry start the launcher on a TeX file, in a terminal, with its icon;
     # it starts the launcher through the script that enters the file's folder.
     for line in '[Desktop Entry]' 'Type=Application' "Exec=$starter %f" 'Terminal=true' \
                 'MimeType=text/x-tex;' 'Icon=pux-gui'; do
-        grep -qxF "$line" "$entry" || fail "the desktop entry lacks the line $line"
+        grep -qxF "$line" "$entry" || count_failure "the desktop entry lacks the line $line"
     done
-    grep -q '^Name=.' "$entry" || fail "the desktop entry has no Name"
-    grep -q '^Categories=.*;$' "$entry" || fail "the desktop entry has no Categories list"
+    grep -q '^Name=.' "$entry" || count_failure "the desktop entry has no Name"
+    grep -q '^Categories=.*;$' "$entry" || count_failure "the desktop entry has no Categories list"
 fi
 
 # PNG signature, then the header chunk with width and height as 32-bit big-endian numbers.
@@ -69,26 +66,28 @@ png_size_of() {
 for size in 16 24 32 48; do
     icon=$icons/${size}x${size}/apps/pux-gui.png
     if [ ! -f "$icon" ]; then
-        fail "no icon at share/icons/hicolor/${size}x${size}/apps/pux-gui.png"
+        count_failure "no icon at share/icons/hicolor/${size}x${size}/apps/pux-gui.png"
         continue
     fi
     found=$(png_size_of "$icon")
-    [ "$found" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $found"
+    [ "$found" = "${size}x${size}" ] || count_failure "the ${size}x${size} icon is $found"
 done
 
 icon=$icons/48x48/apps/pux-gui.png
-if [ -f "$icon" ] && command -v convert >/dev/null && command -v compare >/dev/null; then
+if ! command -v convert >/dev/null || ! command -v compare >/dev/null; then
+    note_skip "the icons' pictures: imagemagick is not installed"
+elif [ -f "$icon" ]; then
     # The picture must be the Windows icon's, pixel for pixel, centred on a transparent surround.
     geometry=$(identify -format '%wx%h' "$source/resources/pux-gui.ico")
     width=${geometry%x*} height=${geometry#*x}
     left=$(((48 - width) / 2)) top=$(((48 - height) / 2))
     convert "$icon" -crop "${geometry}+${left}+${top}" +repage "$scratch/picture.png"
     differing=$(compare -metric AE "$scratch/picture.png" "$source/resources/pux-gui.ico" null: 2>&1) || true
-    [ "$differing" = 0 ] || fail "the icon's picture differs from the Windows icon: $differing"
+    [ "$differing" = 0 ] || count_failure "the icon's picture differs from the Windows icon: $differing"
     opaque_outside=$(convert "$icon" txt:- | awk -F'[,:() ]+' -v l="$left" -v t="$top" -v w="$width" -v h="$height" '
         NR > 1 && ($1 < l || $1 >= l + w || $2 < t || $2 >= t + h) && $6 != 0 { n++ }
         END { print n + 0 }')
-    [ "$opaque_outside" = 0 ] || fail "$opaque_outside pixels around the icon's picture are not transparent"
+    [ "$opaque_outside" = 0 ] || count_failure "$opaque_outside pixels around the icon's picture are not transparent"
     # The smaller ones must be the picture scaled down: against ImageMagick's own scaling, the
     # edges of a smooth scaler differ by about 0.14 (root mean square, 0 to 1); an empty,
     # mirrored or other picture lies beyond 0.2.
@@ -99,23 +98,25 @@ if [ -f "$icon" ] && command -v convert >/dev/null && command -v compare >/dev/n
             -resize "${size}x${size}" -gravity northwest -extent "${size}x${size}" "$scratch/scaled.png"
         distance=$(compare -metric RMSE "$icon" "$scratch/scaled.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/') || true
         awk -v d="$distance" 'BEGIN { exit !(d != "" && d + 0 < 0.2) }' ||
-            fail "the ${size}x${size} icon is not the picture scaled down (distance $distance)"
+            count_failure "the ${size}x${size} icon is not the picture scaled down (distance $distance)"
     done
 fi
 
 if [ ! -f "$manual" ]; then
-    fail "no manual page at share/man/man1/pux-gui.1.gz"
+    count_failure "no manual page at share/man/man1/pux-gui.1.gz"
 elif ! gzip -t "$manual" 2>/dev/null; then
-    fail "the manual page is not compressed with gzip"
-elif command -v groff >/dev/null; then
+    count_failure "the manual page is not compressed with gzip"
+elif ! command -v groff >/dev/null; then
+    note_skip "the manual page's formatting: groff is not installed"
+else
     gzip -dc "$manual" >"$scratch/pux-gui.1"
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$scratch/pux-gui.1" 2>&1)
-    [ -z "$warnings" ] || fail "the manual page does not format cleanly: $warnings"
+    [ -z "$warnings" ] || count_failure "the manual page does not format cleanly: $warnings"
     text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$scratch/pux-gui.1" 2>/dev/null | sed 's/.\x08//g')
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS'; do
-        grep -q "^$section" <<<"$text" || fail "the manual page has no $section section"
+        grep -q "^$section" <<<"$text" || count_failure "the manual page has no $section section"
     done
 fi
 
-[ "$failures" -eq 0 ] || exit 1
+end_with_failures
 echo "PASS: installed program, desktop entry, icons and manual page"

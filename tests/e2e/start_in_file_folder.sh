@@ -6,6 +6,7 @@
 # folder it runs in and its arguments.
 # Usage: start_in_file_folder.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/library.sh"
 
 build=$1
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pux-starter.XXXXXX")
@@ -28,22 +29,19 @@ folder="$scratch/Thesis wörk"
 mkdir -p "$start/sub dir" "$folder"
 touch "$folder/paper.tex" "$start/sub dir/paper.tex"
 
-failures=0
 # Each case: its name, the folder the launcher must run in, then the script's arguments. Run
 # from $start.
 check() {
     local name=$1 expected=$2
     shift 2
     rm -f "$log"
-    (cd "$start" && "$starter" "$@") || { echo "FAIL ($name): the script failed" >&2; failures=$((failures + 1)); return; }
+    (cd "$start" && "$starter" "$@") || { count_failure "$name: the script failed"; return; }
     local lines=()
     mapfile -t lines <"$log"
     if ! [ "${lines[0]}" -ef "$expected" ]; then
-        echo "FAIL ($name): the launcher ran in \"${lines[0]}\", not in \"$expected\"" >&2
-        failures=$((failures + 1))
+        count_failure "$name: the launcher ran in \"${lines[0]}\", not in \"$expected\""
     elif [ "${lines[*]:1}" != "$*" ] || [ $((${#lines[@]} - 1)) -ne $# ]; then
-        echo "FAIL ($name): the launcher got \"${lines[*]:1}\", not \"$*\"" >&2
-        failures=$((failures + 1))
+        count_failure "$name: the launcher got \"${lines[*]:1}\", not \"$*\""
     fi
 }
 check "absolute name" "$folder" "$folder/paper.tex"
@@ -54,5 +52,5 @@ check "no file" "$start"
 check "a folder that does not exist" "$start" "$scratch/nowhere/paper.tex"
 check "a name and a further argument" "$folder" "$folder/paper.tex" "--x"
 
-[ "$failures" -eq 0 ] || exit 1
+end_with_failures
 echo "PASS: the script enters the folder of an absolute name only, and passes its arguments on"

@@ -6,23 +6,22 @@
 #   tests/layout/high_dpi.sh WINE_RUNNER PROBE.exe PREFIX_FOLDER
 set -e
 runner=$1 probe=$2 prefixes=$3
+. "$(dirname "$0")/../../scripts/library.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pux-dpi.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-status=0
-"$runner" "$probe" >"$work/out96" </dev/null || status=1
+"$runner" "$probe" >"$work/out96" </dev/null || count_failure "the probe failed at 96 dpi"
 WINEPREFIX="$prefixes/wine-dpi144-${WINEARCH:-win32}" PUX_WINE_DPI=144 \
-    "$runner" "$probe" >"$work/out144" </dev/null || status=1
+    "$runner" "$probe" >"$work/out144" </dev/null || count_failure "the probe failed at 144 dpi"
 # The console's text mode ends each line with a carriage return too.
 tr -d '\r' <"$work/out96" >"$work/96"
 tr -d '\r' <"$work/out144" >"$work/144"
 for dpi in 96 144; do
     echo "--- at $dpi dpi"
     cat "$work/$dpi"
-    grep -qx "dpi $dpi" "$work/$dpi" || { echo "the screen was not at $dpi dpi" >&2; status=1; }
+    grep -qx "dpi $dpi" "$work/$dpi" || count_failure "the screen was not at $dpi dpi"
     if grep -E ' (CUT|OUTSIDE) ' "$work/$dpi" >&2; then
-        echo "at $dpi dpi these texts are cut or these controls lie outside the dialog" >&2
-        status=1
+        count_failure "at $dpi dpi these texts are cut or these controls lie outside the dialog"
     fi
 done
 awk '$1 == "dialog" { size[FILENAME ~ /144$/, 1] = $2; size[FILENAME ~ /144$/, 2] = $3 }
@@ -31,5 +30,5 @@ awk '$1 == "dialog" { size[FILENAME ~ /144$/, 1] = $2; size[FILENAME ~ /144$/, 2
         w = size[1, 1] / size[0, 1]; h = size[1, 2] / size[0, 2]
         printf "144 dpi / 96 dpi: width %.3f, height %.3f\n", w, h
         exit !(w >= 1.35 && w <= 1.65 && h >= 1.35 && h <= 1.65)
-    }' "$work/96" "$work/144" || { echo "the dialog did not grow by about 1.5" >&2; status=1; }
-exit $status
+    }' "$work/96" "$work/144" || count_failure "the dialog did not grow by about 1.5"
+end_with_failures

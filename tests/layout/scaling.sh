@@ -23,15 +23,11 @@ start_display 1600x1200x24
 prepare_qt_environment
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_ENABLE_HIGHDPI_SCALING
 
-failed=0
 measure() {
     local what=$1
     shift
     echo "== $what"
-    if ! "$@"; then
-        echo "FAIL: the layout at $what" >&2
-        failed=1
-    fi
+    "$@" || count_failure "the layout at $what"
 }
 
 measure "scale 1" "$layout_check" --write "$work/scale-1"
@@ -50,9 +46,8 @@ status=0
 named=$(sed -n 's/^FAIL: control \([0-9]*\).*/\1/p' "$work/cramped" | sort -u | tr '\n' ' ')
 if [ "$status" -ne 1 ] || [ "$named" != "201 202 204 205 206 " ]; then
     cat "$work/cramped"
-    echo "FAIL: the check should reject controls 201 202 204 205 206 and exit 1; it named ${named:-none}, exit $status" >&2
-    failed=1
+    count_failure "the check should reject controls 201 202 204 205 206 and exit 1; it named ${named:-none}, exit $status"
 fi
 
-[ "$failed" -eq 0 ] && echo PASS
-exit "$failed"
+end_with_failures
+echo PASS

@@ -6,11 +6,11 @@
 # Usage: language_order.sh PROBE
 set -u
 probe=$1
+. "$(dirname "$0")/../../scripts/library.sh"
 for language in de fr; do
     [ -f "/usr/share/qt6/translations/qtbase_$language.qm" ] ||
-        { echo "SKIPPED: Qt's $language translation (qt6-translations-l10n) is not installed"; exit 77; }
+        skip_check "Qt's $language translation (qt6-translations-l10n) is not installed"
 done
-failures=0
 # Each line: the text expected, then the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; - for
 # unset).
 while read -r expected language all messages lang; do
@@ -19,8 +19,7 @@ while read -r expected language all messages lang; do
         $( [ "$messages" = - ] || echo LC_MESSAGES=$messages ) $( [ "$lang" = - ] || echo LANG=$lang ) \
         "$probe" 2>/dev/null)
     if [ "$shown" != "$expected" ]; then
-        echo "FAIL: LANGUAGE=$language LC_ALL=$all LC_MESSAGES=$messages LANG=$lang shows \"$shown\", not \"$expected\""
-        failures=$((failures + 1))
+        count_failure "LANGUAGE=$language LC_ALL=$all LC_MESSAGES=$messages LANG=$lang shows \"$shown\", not \"$expected\""
     fi
 done <<'CASES'
 Ouvrir fr:de - - de_DE.UTF-8
@@ -30,5 +29,5 @@ Ouvrir - fr_FR.UTF-8 de_DE.UTF-8 de_DE.UTF-8
 Öffnen - - de_DE.UTF-8 fr_FR.UTF-8
 Open - - - C.UTF-8
 CASES
-[ "$failures" -eq 0 ] || exit 1
+end_with_failures
 echo "PASS: Qt's texts follow the order of the user's languages"
