@@ -11,6 +11,8 @@
 # debootstrap's packages, git and sudo. Needs root, debootstrap, unshare, nsenter, slirp4netns
 # (the root's network), Xvfb and xdotool (the dialog's display and keys, run from the host).
 set -euo pipefail
+source "$(dirname -- "$0")/library.sh"
+failure_context() { echo fresh-machine; }
 # dpkg's lists are sorted and joined byte by byte.
 export LC_ALL=C
 
@@ -28,13 +30,13 @@ while [ $# -gt 0 ]; do
     shift
 done
 
-[ "$(id -u)" -eq 0 ] || { echo "fresh-machine: needs root (debootstrap, mounts, namespaces)" >&2; exit 2; }
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mounts, namespaces)"
 for tool in debootstrap unshare nsenter slirp4netns ip Xvfb xdotool git; do
-    command -v "$tool" >/dev/null || { echo "fresh-machine: $tool is missing on this machine" >&2; exit 2; }
+    command -v "$tool" >/dev/null || fail "$tool is missing on this machine"
 done
 repo=$(git -C "$(dirname -- "$0")" rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse --verify --quiet "$ref^{commit}") ||
-    { echo "fresh-machine: $ref is no commit of $repo" >&2; exit 2; }
+    fail "$ref is no commit of $repo"
 
 # The user of the run command: a normal account, with sudo rights as a developer's has.
 user=dev
@@ -107,7 +109,7 @@ trap 'exit 129' HUP
 say "commit $commit of $repo; root in $root"
 started=$SECONDS
 debootstrap --variant=minbase --include=git,sudo --components=main bookworm "$root" "$mirror" \
-    >"$work/debootstrap.log" 2>&1 || { tail -n 30 "$work/debootstrap.log"; say "debootstrap failed"; exit 1; }
+    >"$work/debootstrap.log" 2>&1 || { tail -n 30 "$work/debootstrap.log"; fail "debootstrap failed"; }
 debootstrap_seconds=$((SECONDS - started))
 say "debootstrap (minbase, with git and sudo added): $(minutes "$debootstrap_seconds")," \
     "$(chroot "$root" dpkg-query -W -f='.\n' | wc -l) packages"
@@ -152,7 +154,7 @@ for ((tries = 50; tries > 0; tries--)); do
     [ -n "$init" ] && break
     sleep 0.1
 done
-[ -n "$init" ] || { cat "$work/unshare.log"; say "the namespaces did not come up"; exit 1; }
+[ -n "$init" ] || { cat "$work/unshare.log"; fail "the namespaces did not come up"; }
 box() { nsenter --target "$init" --mount --net --pid --ipc --uts -- "$@"; }
 in_root() { box chroot "$root" "$@"; }
 # A host program with the root's network but a /tmp of its own, so that it finds no socket or
@@ -169,7 +171,7 @@ for ((tries = 100; tries > 0; tries--)); do
     box ip -o -4 addr show tap0 2>/dev/null | grep -q 10.0.2.100 && break
     sleep 0.1
 done
-[ "$tries" -gt 0 ] || { cat "$work/slirp4netns.log"; say "slirp4netns did not configure the root's network"; exit 1; }
+[ "$tries" -gt 0 ] || { cat "$work/slirp4netns.log"; fail "slirp4netns did not configure the root's network"; }
 
 box mount -t proc proc "$root/proc"
 box mount -t sysfs sysfs "$root/sys"
@@ -178,8 +180,8 @@ box mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$root/d
 box mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
 box mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 
-in_root getent hosts deb.debian.org >/dev/null || { say "the root cannot resolve deb.debian.org"; exit 1; }
-in_root bash -c 'exec 3<>/dev/tcp/deb.debian.org/80' || { say "the root cannot reach deb.debian.org"; exit 1; }
+in_root getent hosts deb.debian.org >/dev/null || fail "the root cannot resolve deb.debian.org"
+in_root bash -c 'exec 3<>/dev/tcp/deb.debian.org/80' || fail "the root cannot reach deb.debian.org"
 host_displays=$(grep -c '@/tmp/.X11-unix/X' /proc/net/unix || true)
 if box grep -q '@/tmp/.X11-unix/X' /proc/net/unix; then
     say "the root sees the host's X displays"
@@ -246,7 +248,7 @@ for ((tries = 100; tries > 0; tries--)); do
     box grep -q '@/tmp/.X11-unix/X0$' /proc/net/unix && break
     sleep 0.1
 done
-[ "$tries" -gt 0 ] || { cat "$work/xvfb.log"; say "the root's Xvfb did not start"; exit 1; }
+[ "$tries" -gt 0 ] || { cat "$work/xvfb.log"; fail "the root's Xvfb did not start"; }
 # nsenter passes no signal on to the server, its child, so both are ended by their PIDs.
 xvfb_processes=$(descendants "$xvfb")
 socket=$(box awk '$8 == "@/tmp/.X11-unix/X0" { print $7; exit }' /proc/net/unix)
@@ -303,7 +305,7 @@ for ((tries = 100; tries > 0; tries--)); do
     box grep -q '@/tmp/.X11-unix/X0$' /proc/net/unix || break
     sleep 0.1
 done
-[ "$tries" -gt 0 ] || { say "the run's X display :0 did not end"; exit 1; }
+[ "$tries" -gt 0 ] || fail "the run's X display :0 did not end"
 cat "$work/run.out"
 say "run: status $run_status, $(minutes "$run_seconds") ($(minutes "$dialog_seconds") to the dialog)"
 note_installs run "$work/run.packages-before" "$work/run.out"
