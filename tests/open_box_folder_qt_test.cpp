@@ -85,7 +85,7 @@ public:
 // opened in, the folder of the whole path in the field, or one that the user browsed to.
 TEST(OpenBoxFolder, ACancelStaysWhereverTheBoxHasBeen)
 {
-    fixtures::temp_tree tree;
+    support::temp_tree tree;
     tree.file("start.tex");
     tree.file("other folder/paper.tex");
     tree.file("browsed/there.tex");
@@ -103,7 +103,7 @@ TEST(OpenBoxFolder, ACancelStaysWhereverTheBoxHasBeen)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        launcher::dialog dlg(tree.path(c.field).c_str());
+        support::dialog dlg(tree.path(c.field).c_str());
         box_folder_watch watch;
         if (c.browse_to)
             watch.browse_to = QString::fromStdString(tree.path(c.browse_to));
