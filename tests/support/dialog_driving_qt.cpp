@@ -194,6 +194,10 @@ void wait_for_frames()
 {
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         return;
+    // A field with the focus repaints its blinking text cursor twice a second. On busy cores a
+    // frame can take longer than that, so no frame would come without a repaint between and
+    // the wait below would never settle. Nothing here looks at the cursor: it stops blinking.
+    QApplication::setCursorFlashTime(0);
     QDeadlineTimer deadline(10000);
     for (;;) {
         frame_watch watch;
