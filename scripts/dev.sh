@@ -273,13 +273,13 @@ test)
         build linux && build windows && build asan &&
             cmake --preset fuzz >/dev/null && cmake --build --preset fuzz
     }
-    # Most checks wait on a window, on Wine or on a timer rather than on a core: so the tests of
-    # a suite run two for each core, and the stages run in four lanes side by side (each Windows
-    # suite, in Wine prefixes of its own; the Linux suites; the packages), with the fuzzers
-    # beside them. What needs the whole CPU for long (the fuzzers, the reproducibility
-    # check's two builds) runs at a lower priority, so that it takes what the waiting checks
-    # leave, and their timers keep their margins.
-    test_jobs=${PUX_TEST_JOBS:-$((2 * $(nproc)))}
+    # Most checks wait on a window, on Wine or on a timer rather than on a core: so the stages
+    # run in four lanes side by side (each Windows suite, in Wine prefixes of its own; the
+    # Linux suites; the packages), with the fuzzers beside them, and a suite runs as many tests
+    # at a time as there are cores. What needs the whole CPU for long (the fuzzers, the
+    # reproducibility check's two builds) runs at a lower priority, so that it takes what the
+    # waiting checks leave, and their timers keep their margins.
+    test_jobs=${PUX_TEST_JOBS:-$(nproc)}
     run_stage 0 build_all
     if [ "$(outcome 0)" = passed ]; then
         run_stage 2 ctest_under_x windows 2 &
