@@ -108,6 +108,14 @@ start_display() {
     export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
+# A Wine prefix of the script's alone, made new in its scratch folder: a new user's, on 32-bit
+# Windows. winemenubuilder is off, so that the shortcuts that an installer makes do not become
+# desktop entries in the home folder of whoever runs the check.
+use_new_wine_prefix() {
+    export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+}
+
 # Wine shows the Linux file system as drive Z:.
 windows_path() {
     local path=$1

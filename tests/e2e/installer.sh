@@ -37,10 +37,7 @@ show_evidence() {
 clean_up_more() { wineserver -k 2>/dev/null || true; }
 step="building the installers"
 
-# The prefix of this check alone: a new user's. winemenubuilder is off, so that the shortcut
-# does not become a desktop entry in the home folder of whoever runs the check.
-export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+use_new_wine_prefix
 start_display
 
 mkdir "$work/payload"

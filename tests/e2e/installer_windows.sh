@@ -31,8 +31,7 @@ show_evidence() {
 clean_up_more() { wineserver -k 2>/dev/null || true; }
 step="building the installers"
 
-export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+use_new_wine_prefix
 start_display 1280x1024x24
 
 mkdir "$work/payload"
