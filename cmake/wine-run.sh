@@ -16,10 +16,13 @@ if [ -n "${PUX_WINE_DPI:-}" ] && [ -z "${WINEPREFIX:-}" ]; then
     echo "wine-run.sh: PUX_WINE_DPI changes the prefix it is used in; give it a WINEPREFIX of its own" >&2
     exit 2
 fi
+# PUX_WINE_PREFIXES names the folder of the default prefixes: the tests give each build folder
+# its own, so that the suites of two clones never wait for each other's Wine processes.
+prefixes="${PUX_WINE_PREFIXES:-$cache_home/pux-gui}"
 if [ "$WINEARCH" = win64 ]; then
-    : "${WINEPREFIX:=$cache_home/pux-gui/wine64}"
+    : "${WINEPREFIX:=$prefixes/wine64}"
 else
-    : "${WINEPREFIX:=$cache_home/pux-gui/wine}"
+    : "${WINEPREFIX:=$prefixes/wine}"
 fi
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
