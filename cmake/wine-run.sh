@@ -25,6 +25,12 @@ else
     : "${WINEPREFIX:=$prefixes/wine}"
 fi
 export WINEPREFIX
+# Wine spells the Windows file names in the Unix ones through the locale's character set: in the
+# POSIX locale (a container's, a cron job's) a name outside ASCII cannot be made at all. Then
+# Wine runs in C.UTF-8, which every Debian has; a UTF-8 locale is kept.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    export LC_ALL=C.UTF-8
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
