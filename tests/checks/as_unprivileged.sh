@@ -66,9 +66,14 @@ undo_all() {
         done
     fi
     if [ -e "$state/made-user" ] && uid=$(id -u "$user" 2>/dev/null); then
-        pkill -KILL -U "$uid" 2>/dev/null || true
+        # Only the processes of this PID namespace: a container on the same kernel (a chroot
+        # of the machine's own, say) may have a user of the same number, whose processes the
+        # host sees too, and they are not ours to end.
+        pkill --ns $$ --nslist pid -KILL -U "$uid" 2>/dev/null || true
+        local left
         for ((tries = 50; tries > 0; tries--)); do
-            ps -U "$uid" -o stat= | grep -qv '^Z' || break
+            left=$(pgrep --ns $$ --nslist pid -d , -U "$uid" 2>/dev/null) || break
+            ps -o stat= -p "$left" | grep -qv '^Z' || break
             sleep 0.1
         done
         find /tmp /var/tmp /dev/shm -xdev -mindepth 1 -user "$uid" -delete 2>/dev/null || true
