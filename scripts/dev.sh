@@ -102,8 +102,12 @@ install_missing() {
     case " ${missing[*]} " in
         *":i386 "*) dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386 ;;
     esac
+    local started=$SECONDS before
+    before=$(dpkg-query -W -f='${Status}\n' 2>/dev/null | grep -c ' installed$' || true)
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+    echo "Installed ${#missing[@]} of the table's packages, $(($(dpkg-query -W -f='${Status}\n' | grep -c ' installed$') - before))" \
+        "packages in all, in $((SECONDS - started)) s"
 }
 
 # The test builds compile through ccache where it is installed, so that sources compiled once
