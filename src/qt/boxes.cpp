@@ -65,6 +65,19 @@ void enter_folder_of(const std::string &chosen)
     }
 }
 
+// A message box that leaves the screen between two of its frames (winqt_hide_between_frames):
+// its OK button repaints as it is clicked, just before the box goes.
+class message_box : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    void done(int result) override
+    {
+        winqt_hide_between_frames(this);
+        QMessageBox::done(result);
+    }
+};
+
 }  // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
@@ -72,7 +85,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (!winqt_ensure_application())
         return 0;
     QWidget *owner_window = winqt_window_of(owner);
-    QMessageBox box(icon_of(type), winqt_from_local(caption ? caption : "Error"),
+    message_box box(icon_of(type), winqt_from_local(caption ? caption : "Error"),
                     winqt_from_local(text), QMessageBox::Ok, owner_window);
     box.setTextFormat(Qt::PlainText);  // a file name is never markup
     // The application stays left to right; Qt's own boxes follow the user's language.

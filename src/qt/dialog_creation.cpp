@@ -21,7 +21,7 @@ void destroy_dialog(dialog_record *d)
     if (d->loop)
         d->loop->exit(0);
     dialog_window *window = d->window;
-    window->hide();
+    winqt_hide_between_frames(window);
     if (d->dispatching)
         window->deleteLater();
     else

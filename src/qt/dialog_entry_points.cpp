@@ -55,7 +55,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
         return FALSE;
     d->ended = true;
     d->result = result;
-    d->window->hide();
+    winqt_hide_between_frames(d->window);
     // The modal loop notices once control is back in it, so after the procedure has returned.
     if (d->loop)
         d->loop->exit(0);

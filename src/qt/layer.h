@@ -63,4 +63,8 @@ int winqt_naming_label(const std::vector<winqt_dialog_control> &controls, size_t
 // Tells screen readers that a label's text changed from before to what it shows now.
 void winqt_label_text_changed(QLabel *label, const QString &before);
 
+// Hides a top-level window (window_hiding.cpp); on Wayland between two of its frames, waiting
+// at most half a second for the next one.
+void winqt_hide_between_frames(QWidget *window);
+
 #endif
