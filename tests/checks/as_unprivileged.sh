@@ -76,7 +76,11 @@ undo_all() {
             ps -o stat= -p "$left" | grep -qv '^Z' || break
             sleep 0.1
         done
-        find /tmp /var/tmp /dev/shm -xdev -mindepth 1 -user "$uid" -delete 2>/dev/null || true
+        # What the user left in the temporary folders: its own entries there, and its sockets
+        # in the X and ICE folders. Not deeper: a chroot kept in /var/tmp has a /tmp of its
+        # own, where a user of the same number may be working.
+        find /tmp /var/tmp /dev/shm /tmp/.X11-unix /tmp/.ICE-unix -xdev -mindepth 1 -maxdepth 1 \
+            -user "$uid" -exec rm -rf {} + 2>/dev/null || true
         # Where the system's first process reaps no orphans (some containers' init does not),
         # the user's processes that outlived their parents stay as zombies for good, and a
         # plain userdel refuses a user who still has processes; zombies hold nothing.
