@@ -207,6 +207,12 @@ run)
 test)
     install_missing linux windows package check quick
     use_compiler_cache
+    # The checks spell file names in every script, which the POSIX locale of an empty
+    # environment (a container's, a cron job's) cannot: then they run in C.UTF-8. A locale
+    # that a check needs of its own, it sets itself.
+    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+        export LANG=C.UTF-8
+    fi
     # Each stage's output, JUnit file (CTest stages), skipped checks, exit status and time in
     # seconds are kept here, under the stage's number.
     results=$root/build/test-results
