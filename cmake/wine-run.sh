@@ -7,6 +7,7 @@
 # and a marker file: parallel runs wait for one another, and a set-up cut short is done again.
 # The marker's name changes whenever the settings below do, so that older prefixes get them.
 set -e
+. "$(dirname "$0")/../scripts/library.sh"
 cache_home="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}"
 # The programs are 32-bit, and the machine may have only the 32-bit Wine. WINEARCH=win64 runs
 # them as most Windows users do, on 64-bit Windows (WoW64); that needs Debian's wine64, and a
@@ -28,7 +29,7 @@ export WINEPREFIX
 # Wine spells the Windows file names in the Unix ones through the locale's character set: in the
 # POSIX locale (a container's, a cron job's) a name outside ASCII cannot be made at all. Then
 # Wine runs in C.UTF-8, which every Debian has; a UTF-8 locale is kept.
-if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+if ! locale_is_utf8; then
     export LC_ALL=C.UTF-8
 fi
 export WINEDEBUG="${WINEDEBUG:--all}"

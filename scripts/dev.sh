@@ -147,7 +147,7 @@ make_packages() {
     # POSIX locale that a container or a cron job runs in cannot spell a folder named outside
     # ASCII: then the packaging runs in C.UTF-8, which every Debian has. A locale that is
     # UTF-8 already is kept; the packages' bytes depend on neither.
-    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    if ! locale_is_utf8; then
         export LC_ALL=C.UTF-8
     fi
     # Every time that the packages embed is the last commit's, so that one commit gives one set
@@ -210,7 +210,7 @@ test)
     # The checks spell file names in every script, which the POSIX locale of an empty
     # environment (a container's, a cron job's) cannot: then they run in C.UTF-8. A locale
     # that a check needs of its own, it sets itself.
-    if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    if ! locale_is_utf8; then
         export LANG=C.UTF-8
     fi
     # Each stage's output, JUnit file (CTest stages), skipped checks, exit status and time in

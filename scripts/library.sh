@@ -77,3 +77,10 @@ require_tools() {
         command -v "$required_tool" >/dev/null || skip_check "$required_tool is not installed"
     done
 }
+
+# Whether the locale's character set is UTF-8. The POSIX locale of an empty environment (a
+# container's, a cron job's) cannot spell a file name outside ASCII; the scripts that meet such
+# names then run in C.UTF-8, which every Debian has.
+locale_is_utf8() {
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ]
+}
