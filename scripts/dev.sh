@@ -61,7 +61,7 @@ osslsigncode                        package  signs the Windows program and insta
 openssl                             package  reads the signing certificate; makes the tests' own
 python3                             package  rewrites the archive and sets the installer's codes and times
 clang                               check    the sanitizer build and the fuzzers
-libclang-rt-14-dev                  check    clang's sanitizer and fuzzer runtimes
+libclang-rt-dev                     check    clang's sanitizer and fuzzer runtimes, of the release's clang
 llvm                                check    symbolised traces of the sanitizers
 valgrind                            check    the launcher's end-to-end run under memcheck
 qt6-xdgdesktopportal-platformtheme  check    Qt's theme that opens the desktop portal's chooser
