@@ -164,6 +164,10 @@ make_packages() {
     # signed: a packaging that fails part of the way leaves dist/ as it was.
     local staging=build/package-staging
     rm -rf "$staging"
+    # The package builds compile everything themselves, never through a compiler cache: CMake
+    # would take a launcher from the environment (the test command's, for one) whatever the
+    # command line says.
+    unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER CCACHE_BASEDIR
     mkdir -p "$staging"
     cmake -S . -B build/package-linux -DCMAKE_BUILD_TYPE=Release -DPUX_TESTS=OFF \
         -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER= \

@@ -33,7 +33,9 @@ base=$(mktemp -d "${TMPDIR:-/tmp}/pux-reproducible-build.XXXXXX")
 trap 'rm -rf "$base"' EXIT
 git -c advice.detachedHead=false clone -q "$2" "$base/$3"
 cd "$base/$3"
-bash scripts/dev.sh package >&2
+# A compiler launcher in the environment, as the test command exports for its test builds,
+# must not reach the package builds: this one would fail every compilation that it took.
+CMAKE_C_COMPILER_LAUNCHER=false CMAKE_CXX_COMPILER_LAUNCHER=false bash scripts/dev.sh package >&2
 tar -C dist -cf - .
 EOF
 chmod 644 "$scratch/package.sh"
