@@ -37,6 +37,8 @@ fi
 [ "$found" = "$probe/probe.cpp:1: $((limit + 1)) columns, more than $limit" ] ||
     fail "the line-length check named the wrong lines of its probe: $found"
 
+# The formatters of the Debian releases differ in details: say which one judged.
+echo "formatted as $(clang-format --version | sed 's/^ *//')"
 sources=$(find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 status=0
 echo "$sources" | xargs clang-format --dry-run --Werror || status=1
