@@ -1,34 +1,75 @@
 #!/bin/bash
-# Runs the README's two set-up commands on a fresh minimal Debian 12 root, as a new developer
-# and as CI would: `dev.sh run paper.tex` as a user with sudo rights, then `dev.sh test` as
-# root; prints what each installed and how long it took, and removes the root again.
-#   scripts/fresh-machine.sh [--keep] [--cores LIST] [--dir DIR] [COMMIT]
-#     COMMIT  what to clone from this repository: a commit or a ref (default HEAD)
-#     --keep  keep the root afterwards for a look (its processes and mounts still end)
-#     --cores the CPUs that both commands run on, as taskset takes them (default all)
-#     --dir   the folder to make the root in (default /var/tmp)
+# Runs the README's two set-up commands on fresh minimal Debian roots, as a new developer and as
+# CI would: `dev.sh run paper.tex` as a user with sudo rights, then `dev.sh test` as root; prints
+# what each installed and how long it took, and removes the root again. By default it does so on
+# every supported release, Debian 12 and 13, side by side, each in a root and namespaces of its
+# own; each release's lines are prefixed with its number, and its whole output is kept.
+#   scripts/fresh-machine.sh [--release N]... [--keep] [--cores LIST] [--dir DIR] [COMMIT]
+#     COMMIT     what to clone from this repository: a commit or a ref (default HEAD)
+#     --release  12 or 13; given more than once, or not at all (both), the releases run side by side
+#     --keep     keep the roots afterwards for a look (their processes and mounts still end)
+#     --cores    the CPUs that both commands run on, as taskset takes them (default all)
+#     --dir      the folder to make the roots in (default /var/tmp)
 # A machine that earlier work has filled hides a missing install step; this one starts from
 # debootstrap's packages, git and sudo. Needs root, debootstrap, unshare, nsenter, slirp4netns
 # (the root's network), Xvfb and xdotool (the dialog's display and keys, run from the host).
 set -euo pipefail
 source "$(dirname -- "$0")/library.sh"
-failure_context() { echo fresh-machine; }
+failure_context() { echo "fresh-machine${release:+, Debian $release}"; }
 # dpkg's lists are sorted and joined byte by byte.
 export LC_ALL=C
 
+# The supported releases, by number, and their code names.
+declare -A suites=([12]=bookworm [13]=trixie)
 mirror=http://deb.debian.org/debian
 security_mirror=http://deb.debian.org/debian-security
-keep=no cores='' parent=/var/tmp ref=HEAD
+keep=no cores='' parent=/var/tmp ref=HEAD releases=() release='' exchange=''
+usage="usage: $0 [--release N]... [--keep] [--cores LIST] [--dir DIR] [COMMIT]"
 while [ $# -gt 0 ]; do
     case $1 in
+    --release)
+        [ -n "${suites[${2:-}]:-}" ] || { echo "$usage (N: ${!suites[*]})" >&2 && exit 2; }
+        releases+=("$2") && shift ;;
     --keep) keep=yes ;;
     --cores) cores=$2 && shift ;;
     --dir) parent=$2 && shift ;;
-    -*) echo "usage: $0 [--keep] [--cores LIST] [--dir DIR] [COMMIT]" >&2 && exit 2 ;;
+    # Side by side, the releases hand each other their packages through this folder.
+    --exchange) exchange=$2 && shift ;;
+    -*) echo "$usage" >&2 && exit 2 ;;
     *) ref=$1 ;;
     esac
     shift
 done
+[ ${#releases[@]} -gt 0 ] || releases=($(printf '%s\n' "${!suites[@]}" | sort -n))
+
+# More than one release: this script once for each, side by side, each line prefixed with its
+# release; then each one's summary, and success only if every release passed.
+if [ ${#releases[@]} -gt 1 ]; then
+    options=()
+    [ "$keep" = no ] || options+=(--keep)
+    [ -z "$cores" ] || options+=(--cores "$cores")
+    logs=$(mktemp -d "$parent/fresh-machine-logs.XXXXXX")
+    pids=()
+    for r in "${releases[@]}"; do
+        bash "$0" --release "$r" "${options[@]}" --dir "$parent" --exchange "$logs" "$ref" \
+            </dev/null >"$logs/debian-$r.log" 2>&1 &
+        pids+=($!)
+        tail -n +1 -f --pid="$!" "$logs/debian-$r.log" | sed -u "s/^/[debian $r] /" &
+    done
+    # Each run ends its own root and processes on a signal.
+    trap 'kill "${pids[@]}" 2>/dev/null; wait; exit 130' INT TERM HUP
+    wait || true
+    status=0
+    for r in "${releases[@]}"; do
+        echo
+        echo "== Debian $r (the whole output: $logs/debian-$r.log)"
+        sed -n '/summary of commit/,$p' "$logs/debian-$r.log"
+        grep -q '^\[fresh-machine\] passed$' "$logs/debian-$r.log" || { echo "Debian $r: FAILED"; status=1; }
+    done
+    exit "$status"
+fi
+release=${releases[0]}
+suite=${suites[$release]}
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mounts, namespaces)"
 for tool in debootstrap unshare nsenter slirp4netns ip Xvfb xdotool git; do
@@ -72,6 +113,8 @@ cleanup() {
     local status=$? tries p r m
     set +e
     trap - EXIT INT TERM HUP
+    # A release that waits for this one's package must learn that there will be none.
+    [ -z "$exchange" ] || touch "$exchange/debian-$release.done"
     [ -n "$init" ] && kill -KILL "$init" 2>/dev/null
     [ -n "$holder" ] && wait "$holder" 2>/dev/null
     [ -n "$slirp" ] && kill "$slirp" 2>/dev/null && wait "$slirp" 2>/dev/null
@@ -106,26 +149,27 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-say "commit $commit of $repo; root in $root"
+say "Debian $release ($suite): commit $commit of $repo; root in $root"
 started=$SECONDS
-debootstrap --variant=minbase --include=git,sudo --components=main bookworm "$root" "$mirror" \
+debootstrap --variant=minbase --include=git,sudo --components=main "$suite" "$root" "$mirror" \
     >"$work/debootstrap.log" 2>&1 || { tail -n 30 "$work/debootstrap.log"; fail "debootstrap failed"; }
 debootstrap_seconds=$((SECONDS - started))
 say "debootstrap (minbase, with git and sudo added): $(minutes "$debootstrap_seconds")," \
     "$(chroot "$root" dpkg-query -W -f='.\n' | wc -l) packages"
 
-# The archives of a Debian 12 machine: the release, its updates and its security updates.
+# The archives of a Debian machine of that release: the release, its updates and its security
+# updates.
 rm -f "$root/etc/apt/sources.list"
 cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
 Types: deb
 URIs: $mirror
-Suites: bookworm bookworm-updates
+Suites: $suite $suite-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
 URIs: $security_mirror
-Suites: bookworm-security
+Suites: $suite-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
@@ -332,8 +376,42 @@ test_pid=
 test_seconds=$((SECONDS - started))
 note_installs test "$work/test.packages-before" "$work/test.out" >/dev/null
 
+# Users install the package of an older release on a newer one: side by side, each release
+# hands the package that its test command built to the others, and checks those of the older
+# releases as a user meets them (installed, typed at, opened through its desktop entry,
+# removed). A release whose test command failed hands over nothing, and says so.
+older_status=0
+if [ -n "$exchange" ]; then
+    built=("$root$root_clone"/build/test-results/dist/pux-gui_*.deb)
+    if [ "$test_status" -eq 0 ] && [ -f "${built[0]}" ]; then
+        mkdir -p "$exchange/debian-$release"
+        cp "${built[0]}" "$exchange/debian-$release/"
+    fi
+    touch "$exchange/debian-$release.done"
+    for older in $(printf '%s\n' "${!suites[@]}" | sort -n); do
+        [ "$older" -lt "$release" ] || continue
+        say "waiting for the package of Debian $older"
+        while [ ! -e "$exchange/debian-$older.done" ]; do sleep 10; done
+        if ! ls "$exchange/debian-$older"/pux-gui_*.deb >/dev/null 2>&1; then
+            say "Debian $older built no package: its own run failed"
+            older_status=1
+            continue
+        fi
+        rm -rf "$root/var/tmp/debian-$older"
+        cp -r "$exchange/debian-$older" "$root/var/tmp/debian-$older"
+        say "the package of Debian $older, installed, run and removed on Debian $release:"
+        in_root env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash LANG=C.UTF-8 \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            sh -c "cd $root_clone && exec bash tests/checks/packages.sh --install-only /var/tmp/debian-$older" \
+            </dev/null 2>&1 | tee "$work/older-$older.out" || older_status=1
+        tail -n 1 "$work/older-$older.out" | grep -q '^PASS' || older_status=1
+        echo "[fresh-machine] the package of Debian $older on Debian $release: $(tail -n 1 "$work/older-$older.out")" \
+            >>"$work/older.summary"
+    done
+fi
+
 echo
-say "summary of commit $commit"
+say "summary of commit $commit on Debian $release ($suite)"
 say "debootstrap: $(minutes "$debootstrap_seconds")"
 say "run: status $run_status, $(minutes "$run_seconds") ($(minutes "$dialog_seconds") to the dialog)"
 cat "$work/run.installs"
@@ -345,4 +423,10 @@ if grep -q '^== Skipped checks$' "$work/test.out"; then
 else
     tail -n 30 "$work/test.out"
 fi
-[ "$run_status" -eq 0 ] && [ "$test_status" -eq 0 ]
+[ ! -e "$work/older.summary" ] || cat "$work/older.summary"
+if [ "$run_status" -eq 0 ] && [ "$test_status" -eq 0 ] && [ "$older_status" -eq 0 ]; then
+    say passed
+else
+    say failed
+    exit 1
+fi
