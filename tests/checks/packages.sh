@@ -11,8 +11,12 @@
 # installed already, or on which the install would upgrade another package, is not touched.
 # Needs the linux and windows presets built (their stand-in pux and zozozuze).
 #
-# Usage: packages.sh [DIST]   DIST: a folder that holds the package and the archive already, as
-#                             `scripts/dev.sh package` writes them; they are checked as they are.
+# Usage: packages.sh [--install-only] [DIST]
+#   DIST            a folder that holds the package and the archive already, as `scripts/dev.sh
+#                   package` writes them; they are checked as they are.
+#   --install-only  only what installing the package gives: apt-get install, the keyboard checks,
+#                   the desktop entry and the removal. For a package built on another release,
+#                   whose lintian and archive were checked there: DIST then needs no archive.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -68,6 +72,12 @@ for tools in "$linux_tools" "$windows_tools"; do
         fail "no stand-ins in $tools: build the linux and windows presets first"
 done
 
+install_only=no
+if [ "${1:-}" = --install-only ]; then
+    install_only=yes
+    shift
+    [ -n "${1:-}" ] || fail "--install-only needs the folder that holds the package"
+fi
 if [ -n "${1:-}" ]; then
     dist=$(realpath "$1")
     echo "-- the files in $dist"
@@ -77,40 +87,43 @@ else
     dist=$root/dist
 fi
 debs=("$dist"/pux-gui_*.deb)
-zips=("$dist"/pux-gui-*-win32.zip)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $dist, found ${debs[*]}"
-[ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || fail "expected one archive in $dist, found ${zips[*]}"
-deb=${debs[0]} zip=${zips[0]}
+deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg --print-architecture)
 [ "$deb" = "$dist/pux-gui_${version}_$arch.deb" ] || count_failure "the package is named $(basename "$deb")"
-[ "$zip" = "$dist/pux-gui-$version-win32.zip" ] || count_failure "the archive is named $(basename "$zip")"
+if [ "$install_only" = no ]; then
+    zips=("$dist"/pux-gui-*-win32.zip)
+    [ ${#zips[@]} = 1 ] && [ -f "${zips[0]}" ] || fail "expected one archive in $dist, found ${zips[*]}"
+    zip=${zips[0]}
+    [ "$zip" = "$dist/pux-gui-$version-win32.zip" ] || count_failure "the archive is named $(basename "$zip")"
 
-echo "-- the package: lintian, fields, change log and copyright"
-lintian --fail-on error,warning "$deb" || count_failure "lintian reports errors or warnings"
-# An empty Depends would install fine here, where the build put every library, and fail elsewhere.
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6; do
-    grep -q "\b$library\b" <<<"$depends" || count_failure "Depends lacks $library: $depends"
-done
-# What gives GTK's chooser on GNOME-like desktops and Qt's dialogs in the user's language.
-recommends=$(dpkg-deb -f "$deb" Recommends)
-for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
-    grep -q "\b$package\b" <<<"$recommends" || count_failure "Recommends lacks $package: $recommends"
-done
-mkdir "$scratch/deb"
-dpkg-deb -x "$deb" "$scratch/deb"
-doc=$scratch/deb/usr/share/doc/pux-gui
-newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
-[[ "$newest" == "pux-gui ($version) "* ]] || count_failure "the change log's newest entry is not $version: $newest"
-# The copyright file carries the licence: its holder, and its terms word for word.
-holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
-grep -qxF "Copyright: $holder" "$doc/copyright" || count_failure "the copyright file does not name $holder"
-sed -n '/^Copyright /,$p' LICENSE | tail -n +3 >"$scratch/terms"
-awk 'found { print } /^License: Expat$/ { found = (seen++ > 0) }' "$doc/copyright" |
-    sed 's/^ //; s/^\.$//' >"$scratch/copyright-terms"
-cmp -s "$scratch/terms" "$scratch/copyright-terms" ||
-    count_failure "the copyright file's licence differs from LICENSE: $(diff "$scratch/terms" "$scratch/copyright-terms")"
+    echo "-- the package: lintian, fields, change log and copyright"
+    lintian --fail-on error,warning "$deb" || count_failure "lintian reports errors or warnings"
+    # An empty Depends would install fine here, where the build put every library, and fail elsewhere.
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for library in libc6 libqt6widgets6; do
+        grep -q "\b$library\b" <<<"$depends" || count_failure "Depends lacks $library: $depends"
+    done
+    # What gives GTK's chooser on GNOME-like desktops and Qt's dialogs in the user's language.
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    for package in qt6-wayland qt6-gtk-platformtheme qt6-translations-l10n; do
+        grep -q "\b$package\b" <<<"$recommends" || count_failure "Recommends lacks $package: $recommends"
+    done
+    mkdir "$scratch/deb"
+    dpkg-deb -x "$deb" "$scratch/deb"
+    doc=$scratch/deb/usr/share/doc/pux-gui
+    newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+    [[ "$newest" == "pux-gui ($version) "* ]] || count_failure "the change log's newest entry is not $version: $newest"
+    # The copyright file carries the licence: its holder, and its terms word for word.
+    holder=$(sed -n 's/^Copyright (c) //p' LICENSE)
+    grep -qxF "Copyright: $holder" "$doc/copyright" || count_failure "the copyright file does not name $holder"
+    sed -n '/^Copyright /,$p' LICENSE | tail -n +3 >"$scratch/terms"
+    awk 'found { print } /^License: Expat$/ { found = (seen++ > 0) }' "$doc/copyright" |
+        sed 's/^ //; s/^\.$//' >"$scratch/copyright-terms"
+    cmp -s "$scratch/terms" "$scratch/copyright-terms" ||
+        count_failure "the copyright file's licence differs from LICENSE: $(diff "$scratch/terms" "$scratch/copyright-terms")"
+fi
 
 echo "-- installing it with apt-get"
 # The machine has one /usr: two checks side by side (from two clones) would install and remove
@@ -187,6 +200,12 @@ while read -r path; do
 done <"$scratch/paths"
 
 exec 7>&-  # what was installed is gone, and so is every trace of it: another check may go on
+
+if [ "$install_only" = yes ]; then
+    end_with_failures
+    echo "PASS: the package $(basename "$deb"), installed, run and removed"
+    exit 0
+fi
 
 echo "-- the archive"
 top=pux-gui-$version-win32
