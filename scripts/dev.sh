@@ -20,6 +20,9 @@ source scripts/library.sh
 # build (test and package); package, the Debian package and the Windows archive (test and
 # package); check, what only the checks use (test); quick, what the quick check adds to the
 # Linux launcher (check and test). "recommended": the Debian package recommends it.
+# Every name is the same package on Debian 12 and Debian 13; the one place where the releases'
+# names differ is a package named for its version (clang's runtimes: libclang-rt-14-dev on 12,
+# -19- on 13), so the table takes the unversioned name, which each release has for its own.
 # read -d '' takes the whole text and then fails, finding no NUL at its end.
 read -r -d '' package_table <<'EOF' || true
 cmake                               linux    configures and drives both builds
