@@ -109,13 +109,50 @@ elif ! gzip -t "$manual" 2>/dev/null; then
 elif ! command -v groff >/dev/null; then
     note_skip "the manual page's formatting: groff is not installed"
 else
+    # The page as a terminal shows it, in plain characters: grotty's old output (-c) without its
+    # bold, underlining and overstriking (-b -u -o). Left to itself, Debian's groff 1.22 writes
+    # bold by overstriking and 1.23 with SGR escapes, and either hides a heading from a match.
+    manual_text() {
+        LC_ALL=C.UTF-8 groff -man -Tutf8 -P-c -P-b -P-u -P-o "$1" 2>/dev/null
+    }
+    # Prints each section of the five that every page must have and the page lacks. A section's
+    # heading is a line of its own at the left margin: the text, and the headings of
+    # subsections, are indented.
+    missing_sections() {
+        local text section
+        text=$(manual_text "$1")
+        for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS'; do
+            grep -qxF "$section" <<<"$text" || echo "$section"
+        done
+    }
+    # The reading must see the sections that a page has and miss those that it has not, under
+    # this machine's groff: small pages, each with what the reading must report missing.
+    complete=$'.SH NAME\nt \\- a test\n.SH SYNOPSIS\n.B t\n.SH DESCRIPTION\nText.\n'
+    complete+=$'.SH OPTIONS\nNone.\n.SH "EXIT STATUS"\n0.\n'
+    without_status=${complete%%.SH \"EXIT STATUS\"*}
+    cases=(
+        ''              "$complete"
+        'EXIT STATUS'   "$without_status"
+        'EXIT STATUS'   "$without_status"$'.SS "EXIT STATUS"\n0.\n'
+        'EXIT STATUS'   "$without_status"$'.SH NOTES\nEXIT STATUS\n.br\n0.\n'
+        'NAME'          "${complete/.SH NAME/.SH NAMES}"
+    )
+    for ((i = 0; i < ${#cases[@]}; i += 2)); do
+        printf '.TH T 1\n%s' "${cases[i + 1]}" >"$scratch/case.1"
+        found=$(missing_sections "$scratch/case.1" | paste -sd,)
+        [ "$found" = "${cases[i]}" ] ||
+            count_failure "in a test page, the check finds missing '$found', not '${cases[i]}':" \
+                "$(manual_text "$scratch/case.1")"
+    done
+
     gzip -dc "$manual" >"$scratch/pux-gui.1"
     warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$scratch/pux-gui.1" 2>&1)
     [ -z "$warnings" ] || count_failure "the manual page does not format cleanly: $warnings"
-    text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 "$scratch/pux-gui.1" 2>/dev/null | sed 's/.\x08//g')
-    for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS'; do
-        grep -q "^$section" <<<"$text" || count_failure "the manual page has no $section section"
-    done
+    text=$(manual_text "$scratch/pux-gui.1")
+    ! grep -q $'[\x08\x1b]' <<<"$text" || count_failure "groff's text of the manual page still holds terminal codes"
+    while read -r section; do
+        count_failure "the manual page has no $section section"
+    done < <(missing_sections "$scratch/pux-gui.1")
 fi
 
 end_with_failures
