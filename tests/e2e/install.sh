@@ -2,7 +2,7 @@
 # Installs the Linux build into a fresh prefix and checks the desktop integration: the program,
 # a valid desktop entry and the script it starts, the icons (at 48 x 48 the Windows icon's
 # picture pixel for pixel on a transparent square, scaled down for the smaller sizes) and the
-# compressed manual page.
+# compressed manual page, with its sections and the project's address.
 # Usage: install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/library.sh"
@@ -153,6 +153,13 @@ else
     while read -r section; do
         count_failure "the manual page has no $section section"
     done < <(missing_sections "$scratch/pux-gui.1")
+    # The page names the project's address that the build was configured with, as typed.
+    homepage=$(sed -n 's/^CMAKE_PROJECT_HOMEPAGE_URL:[A-Z]*=//p' "$build/CMakeCache.txt")
+    if [ -z "$homepage" ]; then
+        count_failure "the build in $build names no project address (HOMEPAGE_URL in project())"
+    else
+        grep -qF "$homepage" <<<"$text" || count_failure "the manual page does not show the address $homepage"
+    fi
 fi
 
 end_with_failures
