@@ -76,6 +76,7 @@ ${licence_terms}
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PUX_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION tex)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # Qt's own X11 platform comes with its libraries; on a Wayland desktop without Qt's Wayland
     # platform the launcher still opens, through the desktop's X11 server. GTK's file chooser on
