@@ -99,6 +99,8 @@ if [ "$install_only" = no ]; then
     [ "$zip" = "$dist/pux-gui-$version-win32.zip" ] || count_failure "the archive is named $(basename "$zip")"
 
     echo "-- the package: lintian, fields, change log and copyright"
+    # Each Debian release's lintian has tags of its own: the record names the one that ran.
+    lintian --version
     lintian --fail-on error,warning "$deb" || count_failure "lintian reports errors or warnings"
     # An empty Depends would install fine here, where the build put every library, and fail elsewhere.
     depends=$(dpkg-deb -f "$deb" Depends)
