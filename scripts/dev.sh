@@ -58,11 +58,14 @@ unzip                               package  lists the Windows archive
 wixl                                package  writes the Windows installer
 msitools                            package  msiextract, msiinfo and msibuild: the installer's files and tables
 osslsigncode                        package  signs the Windows program and installer
+gpg                                 package  signs SHA256SUMS with the release's OpenPGP key
+gpg-agent                           package  holds the OpenPGP key while gpg signs with it
 openssl                             package  reads the signing certificate; makes the tests' own
 python3                             package  rewrites the archive and sets the installer's codes and times
 clang                               check    the sanitizer build and the fuzzers
 libclang-rt-dev                     check    clang's sanitizer and fuzzer runtimes, of the release's clang
 llvm                                check    symbolised traces of the sanitizers
+gpgv                                check    checks the OpenPGP signature of SHA256SUMS
 valgrind                            check    the launcher's end-to-end run under memcheck
 qt6-xdgdesktopportal-platformtheme  check    Qt's theme that opens the desktop portal's chooser
 xdg-desktop-portal                  check    the desktop portal
@@ -139,9 +142,11 @@ make_installer() {
 
 # Writes dist/pux-gui_VERSION_ARCH.deb, dist/pux-gui-VERSION-win32.zip and the installer from
 # release builds of their own, without the tests: the Linux one with the flags that Debian
-# builds its packages with, CPack stripping both programs; then dist/SHA256SUMS.
+# builds its packages with, CPack stripping both programs; then dist/SHA256SUMS, and its
+# OpenPGP signature dist/SHA256SUMS.asc when a key is given.
 make_packages() {
-    # A certificate that cannot be used stops the packaging here, before any package is written.
+    # A certificate or a key that cannot be used stops the packaging here, before any package
+    # is written.
     bash packaging/sign.sh check
     # CPack's archive writer converts file names through the locale's character set, and the
     # POSIX locale that a container or a cron job runs in cannot spell a folder named outside
@@ -186,11 +191,15 @@ make_packages() {
     cp build/package-windows/pux-gui-*-win32.zip "$staging/"
     make_installer "$staging"
     write_checksums "$staging"
+    bash packaging/sign.sh checksums "$staging/SHA256SUMS"
     mkdir -p dist
-    rm -f dist/SHA256SUMS dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
+    # An earlier release's signature goes too: beside new sums it would only fail to verify.
+    rm -f dist/SHA256SUMS dist/SHA256SUMS.asc dist/pux-gui_*.deb dist/pux-gui-*-win32.zip \
+        dist/pux-gui-*-win32.msi
     mv "$staging"/* dist/
     ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
     cat dist/SHA256SUMS
+    [ ! -e dist/SHA256SUMS.asc ] || echo "dist/SHA256SUMS.asc: its OpenPGP signature"
 }
 
 # Writes DIR/SHA256SUMS for every other file in DIR, in the form that `sha256sum -c` reads when
@@ -352,10 +361,13 @@ check)
     exit $status
     ;;
 package)
-    # A relative certificate path names a file of the folder that the command was given from;
-    # the packaging's steps run in other folders, so it is made absolute here, once.
+    # A relative certificate or key path names a file of the folder that the command was given
+    # from; the packaging's steps run in other folders, so each is made absolute here, once.
     if [ -n "${PUX_SIGNING_PFX:-}" ] && [[ "$PUX_SIGNING_PFX" != /* ]]; then
         export PUX_SIGNING_PFX=$caller/$PUX_SIGNING_PFX
+    fi
+    if [ -n "${PUX_SIGNING_KEY:-}" ] && [[ "$PUX_SIGNING_KEY" != /* ]]; then
+        export PUX_SIGNING_KEY=$caller/$PUX_SIGNING_KEY
     fi
     install_missing linux windows package
     make_packages
