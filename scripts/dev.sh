@@ -14,6 +14,7 @@ caller=$PWD
 CDPATH= cd -- "$(dirname -- "$0")/.."
 root=$PWD
 source scripts/library.sh
+source scripts/test-report.sh
 
 # Every package that a command may install, once: its name, its stage, and why it is needed.
 # The stages: linux, the Linux launcher (run, test and package install it); windows, the Windows
@@ -243,20 +244,6 @@ test)
         [8]="Packages rebuilt bit for bit from two clones, times, zones, locales, users"
         [9]="Runner tests and hostile input as an unprivileged user"
     )
-    # A stage's outcome from its files: failed, skipped (it exited 77, or any check in it was
-    # skipped: a script's "SKIPPED: why" line, a test that CTest did not run, a GoogleTest case
-    # that skipped) or passed. A skipped check never counts as passed.
-    outcome() {
-        local status
-        status=$(cat "$results/$1.status")
-        if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-            echo failed
-        elif [ "$status" -eq 77 ] || [ -s "$results/$1.skipped" ]; then
-            echo skipped
-        else
-            echo passed
-        fi
-    }
     # Runs stage $1, the command that follows, with its output kept and shown whole once the
     # stage has ended, so that stages running side by side do not interleave.
     run_stage() {
@@ -266,23 +253,13 @@ test)
         "$@" </dev/null >"$results/$number.out" 2>&1
         status=$?
         set -e
-        echo $((SECONDS - start)) >"$results/$number.seconds"
-        if [ -e "$results/$number.xml" ]; then
-            python3 scripts/list-skipped.py "$results/$number.xml"
-        else
-            sed -n 's/^SKIPPED: //p' "$results/$number.out"
-        fi | while IFS= read -r line; do printf '%s: %s\n' "$name" "$line"; done >"$results/$number.skipped"
-        if [ "$status" -eq 77 ] && [ ! -s "$results/$number.skipped" ]; then
-            echo "$name: skipped, without a reason" >"$results/$number.skipped"
-        fi
-        echo "$status" >"$results/$number.status"
+        record_stage "$results" "$number" "$name" "$status" $((SECONDS - start))
         {
             flock 8
-            echo "== $name: $(outcome "$number"), $(minutes "$(cat "$results/$number.seconds")")"
+            echo "== $name: $(stage_outcome "$results" "$number"), $(minutes "$(cat "$results/$number.seconds")")"
             cat "$results/$number.out"
         } 8>>"$results/output.lock"
     }
-    minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
     # A CTest preset under an X display of its own, its tests as many at a time as the presets
     # and their locks allow. -noreset: an Xvfb resets whenever its last client leaves, and a
     # client that connects meanwhile fails, as Wine's processes of one test may while those of
@@ -304,7 +281,7 @@ test)
     # waiting checks leave, and their timers keep their margins.
     test_jobs=${PUX_TEST_JOBS:-$(nproc)}
     run_stage 0 build_all
-    if [ "$(outcome 0)" = passed ]; then
+    if [ "$(stage_outcome "$results" 0)" = passed ]; then
         run_stage 2 ctest_under_x windows 2 &
         run_stage 3 ctest_under_x windows-wow64 3 &
         (
@@ -322,33 +299,7 @@ test)
         run_stage 5 nice -n 19 bash fuzz/run-fuzzers.sh 60 &
         wait
     fi
-    echo "== Skipped checks"
-    for number in "${!stage_names[@]}"; do
-        [ ! -e "$results/$number.skipped" ] || cat "$results/$number.skipped"
-    done >"$results/skipped"
-    if [ -s "$results/skipped" ]; then cat "$results/skipped"; else echo "none"; fi
-    echo "== Stages"
-    passed=0 failed=0 skipped=0 not_run=0
-    for number in "${!stage_names[@]}"; do
-        if [ -e "$results/$number.status" ]; then
-            verdict=$(outcome "$number")
-            printf '%-8s %6s  %s\n' "$verdict" "$(minutes "$(cat "$results/$number.seconds")")" "${stage_names[$number]}"
-        else
-            verdict="not run"
-            printf '%-8s %6s  %s\n' "$verdict" "" "${stage_names[$number]}"
-        fi
-        case $verdict in
-        passed) passed=$((passed + 1)) ;;
-        skipped) skipped=$((skipped + 1)) ;;
-        failed) failed=$((failed + 1)) ;;
-        *) not_run=$((not_run + 1)) ;;
-        esac
-    done
-    echo "time: $(minutes "$SECONDS"), installs and builds included"
-    summary="stages: $passed passed, $failed failed, $skipped skipped"
-    [ "$not_run" -eq 0 ] || summary+=", $not_run not run"
-    echo "$summary"
-    [ "$failed" -eq 0 ] && [ "$not_run" -eq 0 ]
+    report_stages "$results" "$SECONDS" "${stage_names[@]}"
     ;;
 check)
     install_missing linux quick
