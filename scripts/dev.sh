@@ -6,7 +6,7 @@
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
 #   scripts/dev.sh package          install what is missing, write the Debian package, the
 #                                   Windows archive and the Windows installer into dist/, with
-#                                   their SHA256SUMS
+#                                   their SHA256SUMS (and its OpenPGP signature, given a key)
 set -euo pipefail
 # The launcher starts in the folder that the command was given from, so that the file names
 # given to it, and the files that the translator writes, are where the user is.
