@@ -57,6 +57,8 @@ packaging_gpg() {
 open_key() {
     local key=$PUX_SIGNING_KEY log
     [ -f "$key" ] && [ -r "$key" ] || fail "cannot read the OpenPGP key PUX_SIGNING_KEY=$key"
+    command -v gpg >/dev/null && command -v gpgconf >/dev/null ||
+        fail "gpg is not installed, and it signs SHA256SUMS with PUX_SIGNING_KEY"
     gnupg_home=$scratch/gnupg
     mkdir -m 700 "$gnupg_home"
     printf '%s' "$PUX_SIGNING_KEY_PASSWORD" >"$scratch/key-passphrase"
