@@ -6,7 +6,7 @@
 #   scripts/dev.sh test             install what is missing, build both builds, run every test
 #   scripts/dev.sh package          install what is missing, write the Debian package, the
 #                                   Windows archive and the Windows installer into dist/, with
-#                                   their SHA256SUMS
+#                                   their SHA256SUMS (and its OpenPGP signature, given a key)
 set -euo pipefail
 # The launcher starts in the folder that the command was given from, so that the file names
 # given to it, and the files that the translator writes, are where the user is.
@@ -14,6 +14,7 @@ caller=$PWD
 CDPATH= cd -- "$(dirname -- "$0")/.."
 root=$PWD
 source scripts/library.sh
+source scripts/test-report.sh
 
 # Every package that a command may install, once: its name, its stage, and why it is needed.
 # The stages: linux, the Linux launcher (run, test and package install it); windows, the Windows
@@ -61,11 +62,14 @@ unzip                               package  lists the Windows archive
 wixl                                package  writes the Windows installer
 msitools                            package  msiextract, msiinfo and msibuild: the installer's files and tables
 osslsigncode                        package  signs the Windows program and installer
+gpg                                 package  signs SHA256SUMS with the release's OpenPGP key
+gpg-agent                           package  holds the OpenPGP key while gpg signs with it
 openssl                             package  reads the signing certificate; makes the tests' own
 python3                             package  rewrites the archive and sets the installer's codes and times
 clang                               check    the sanitizer build and the fuzzers
 libclang-rt-dev                     check    clang's sanitizer and fuzzer runtimes, of the release's clang
 llvm                                check    symbolised traces of the sanitizers
+gpgv                                check    checks the OpenPGP signature of SHA256SUMS
 valgrind                            check    the launcher's end-to-end run under memcheck
 qt6-xdgdesktopportal-platformtheme  check    Qt's theme that opens the desktop portal's chooser
 xdg-desktop-portal                  check    the desktop portal
@@ -142,9 +146,11 @@ make_installer() {
 
 # Writes dist/pux-gui_VERSION_ARCH.deb, dist/pux-gui-VERSION-win32.zip and the installer from
 # release builds of their own, without the tests: the Linux one with the flags that Debian
-# builds its packages with, CPack stripping both programs; then dist/SHA256SUMS.
+# builds its packages with, CPack stripping both programs; then dist/SHA256SUMS, and its
+# OpenPGP signature dist/SHA256SUMS.asc when a key is given.
 make_packages() {
-    # A certificate that cannot be used stops the packaging here, before any package is written.
+    # A certificate or a key that cannot be used stops the packaging here, before any package
+    # is written.
     bash packaging/sign.sh check
     # CPack's archive writer converts file names through the locale's character set, and the
     # POSIX locale that a container or a cron job runs in cannot spell a folder named outside
@@ -189,11 +195,15 @@ make_packages() {
     cp build/package-windows/pux-gui-*-win32.zip "$staging/"
     make_installer "$staging"
     write_checksums "$staging"
+    bash packaging/sign.sh checksums "$staging/SHA256SUMS"
     mkdir -p dist
-    rm -f dist/SHA256SUMS dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
+    # An earlier release's signature goes too: beside new sums it would only fail to verify.
+    rm -f dist/SHA256SUMS dist/SHA256SUMS.asc dist/pux-gui_*.deb dist/pux-gui-*-win32.zip \
+        dist/pux-gui-*-win32.msi
     mv "$staging"/* dist/
     ls -l dist/pux-gui_*.deb dist/pux-gui-*-win32.zip dist/pux-gui-*-win32.msi
     cat dist/SHA256SUMS
+    [ ! -e dist/SHA256SUMS.asc ] || echo "dist/SHA256SUMS.asc: its OpenPGP signature"
 }
 
 # Writes DIR/SHA256SUMS for every other file in DIR, in the form that `sha256sum -c` reads when
@@ -237,20 +247,6 @@ test)
         [8]="Packages rebuilt bit for bit from two clones, times, zones, locales, users"
         [9]="Runner tests and hostile input as an unprivileged user"
     )
-    # A stage's outcome from its files: failed, skipped (it exited 77, or any check in it was
-    # skipped: a script's "SKIPPED: why" line, a test that CTest did not run, a GoogleTest case
-    # that skipped) or passed. A skipped check never counts as passed.
-    outcome() {
-        local status
-        status=$(cat "$results/$1.status")
-        if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
-            echo failed
-        elif [ "$status" -eq 77 ] || [ -s "$results/$1.skipped" ]; then
-            echo skipped
-        else
-            echo passed
-        fi
-    }
     # Runs stage $1, the command that follows, with its output kept and shown whole once the
     # stage has ended, so that stages running side by side do not interleave.
     run_stage() {
@@ -260,23 +256,13 @@ test)
         "$@" </dev/null >"$results/$number.out" 2>&1
         status=$?
         set -e
-        echo $((SECONDS - start)) >"$results/$number.seconds"
-        if [ -e "$results/$number.xml" ]; then
-            python3 scripts/list-skipped.py "$results/$number.xml"
-        else
-            sed -n 's/^SKIPPED: //p' "$results/$number.out"
-        fi | while IFS= read -r line; do printf '%s: %s\n' "$name" "$line"; done >"$results/$number.skipped"
-        if [ "$status" -eq 77 ] && [ ! -s "$results/$number.skipped" ]; then
-            echo "$name: skipped, without a reason" >"$results/$number.skipped"
-        fi
-        echo "$status" >"$results/$number.status"
+        record_stage "$results" "$number" "$name" "$status" $((SECONDS - start))
         {
             flock 8
-            echo "== $name: $(outcome "$number"), $(minutes "$(cat "$results/$number.seconds")")"
+            echo "== $name: $(stage_outcome "$results" "$number"), $(minutes "$(cat "$results/$number.seconds")")"
             cat "$results/$number.out"
         } 8>>"$results/output.lock"
     }
-    minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
     # A CTest preset under an X display of its own, its tests as many at a time as the presets
     # and their locks allow. -noreset: an Xvfb resets whenever its last client leaves, and a
     # client that connects meanwhile fails, as Wine's processes of one test may while those of
@@ -298,7 +284,7 @@ test)
     # waiting checks leave, and their timers keep their margins.
     test_jobs=${PUX_TEST_JOBS:-$(nproc)}
     run_stage 0 build_all
-    if [ "$(outcome 0)" = passed ]; then
+    if [ "$(stage_outcome "$results" 0)" = passed ]; then
         run_stage 2 ctest_under_x windows 2 &
         run_stage 3 ctest_under_x windows-wow64 3 &
         (
@@ -316,33 +302,7 @@ test)
         run_stage 5 nice -n 19 bash fuzz/run-fuzzers.sh 60 &
         wait
     fi
-    echo "== Skipped checks"
-    for number in "${!stage_names[@]}"; do
-        [ ! -e "$results/$number.skipped" ] || cat "$results/$number.skipped"
-    done >"$results/skipped"
-    if [ -s "$results/skipped" ]; then cat "$results/skipped"; else echo "none"; fi
-    echo "== Stages"
-    passed=0 failed=0 skipped=0 not_run=0
-    for number in "${!stage_names[@]}"; do
-        if [ -e "$results/$number.status" ]; then
-            verdict=$(outcome "$number")
-            printf '%-8s %6s  %s\n' "$verdict" "$(minutes "$(cat "$results/$number.seconds")")" "${stage_names[$number]}"
-        else
-            verdict="not run"
-            printf '%-8s %6s  %s\n' "$verdict" "" "${stage_names[$number]}"
-        fi
-        case $verdict in
-        passed) passed=$((passed + 1)) ;;
-        skipped) skipped=$((skipped + 1)) ;;
-        failed) failed=$((failed + 1)) ;;
-        *) not_run=$((not_run + 1)) ;;
-        esac
-    done
-    echo "time: $(minutes "$SECONDS"), installs and builds included"
-    summary="stages: $passed passed, $failed failed, $skipped skipped"
-    [ "$not_run" -eq 0 ] || summary+=", $not_run not run"
-    echo "$summary"
-    [ "$failed" -eq 0 ] && [ "$not_run" -eq 0 ]
+    report_stages "$results" "$SECONDS" "${stage_names[@]}"
     ;;
 check)
     install_missing linux quick
@@ -355,10 +315,13 @@ check)
     exit $status
     ;;
 package)
-    # A relative certificate path names a file of the folder that the command was given from;
-    # the packaging's steps run in other folders, so it is made absolute here, once.
+    # A relative certificate or key path names a file of the folder that the command was given
+    # from; the packaging's steps run in other folders, so each is made absolute here, once.
     if [ -n "${PUX_SIGNING_PFX:-}" ] && [[ "$PUX_SIGNING_PFX" != /* ]]; then
         export PUX_SIGNING_PFX=$caller/$PUX_SIGNING_PFX
+    fi
+    if [ -n "${PUX_SIGNING_KEY:-}" ] && [[ "$PUX_SIGNING_KEY" != /* ]]; then
+        export PUX_SIGNING_KEY=$caller/$PUX_SIGNING_KEY
     fi
     install_missing linux windows package
     make_packages

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -363,19 +366,299 @@ TEST(Resources, ExtendedTemplatesKeepTheirTextsToo)
 #endif
 
 // The application manifest: on Windows as the module carries it, which is what the system
-// reads; on Linux, where nothing reads it, as the script's file holds it.
-std::string element_text(const std::string &xml, const std::string &tag)
+// reads; on Linux, where nothing reads it, as the script's file holds it. It is read as XML, as
+// the system reads it: an element that a comment holds, or one in another namespace than the
+// setting's, is no setting at all, however its text reads.
+struct xml_element {
+    std::string namespace_uri, name;
+    std::map<std::string, std::string> attributes;  // the unprefixed ones, by name
+    std::string text;
+    std::vector<xml_element> children;
+};
+
+// A reader of the XML that manifests are written in: the declaration, comments, elements with
+// their attributes and namespaces (default and prefixed), text and the predefined and numeric
+// character references. What a manifest never holds (a document type, CDATA) is refused
+// rather than read wrongly.
+class xml_reader
 {
-    size_t open = xml.find("<" + tag);
-    size_t start = open == std::string::npos ? open : xml.find('>', open);
-    size_t close = start == std::string::npos ? start : xml.find("</" + tag + ">", start);
-    return close == std::string::npos ? "(missing)" : xml.substr(start + 1, close - start - 1);
+public:
+    explicit xml_reader(const std::string &text) : xml(text) {}
+
+    // The document's root element; false, with the reason in error, if it is not well formed.
+    bool read(xml_element &root)
+    {
+        skip_misc();
+        if (!element(root, {}))
+            return false;
+        skip_misc();
+        return at == xml.size() || failed("text after the root element");
+    }
+
+    std::string error;
+
+private:
+    using scope = std::map<std::string, std::string>;  // prefix ("" for the default) to URI
+
+    bool failed(const std::string &why)
+    {
+        if (error.empty())
+            error = why + " at offset " + std::to_string(at);
+        return false;
+    }
+    bool starts(const char *s) const { return xml.compare(at, std::strlen(s), s) == 0; }
+    bool skip_past(const char *end)
+    {
+        const size_t found = xml.find(end, at);
+        if (found == std::string::npos)
+            return failed(std::string("no ") + end);
+        at = found + std::strlen(end);
+        return true;
+    }
+    void skip_space()
+    {
+        while (at < xml.size() && std::strchr(" \t\r\n", xml[at]))
+            ++at;
+    }
+    // Whitespace, comments and processing instructions (the declaration among them).
+    void skip_misc()
+    {
+        for (;;) {
+            skip_space();
+            if (starts("<!--")) {
+                if (!skip_past("-->"))
+                    return;
+            } else if (starts("<?")) {
+                if (!skip_past("?>"))
+                    return;
+            } else {
+                return;
+            }
+        }
+    }
+    std::string name()
+    {
+        const size_t start = at;
+        while (at < xml.size() && !std::strchr(" \t\r\n/>=", xml[at]))
+            ++at;
+        return xml.substr(start, at - start);
+    }
+    // Text up to the next '<' or, in an attribute, its closing quote, with its references
+    // replaced.
+    bool characters(char end, std::string &out)
+    {
+        while (at < xml.size() && xml[at] != end && xml[at] != '<') {
+            if (xml[at] != '&') {
+                out += xml[at++];
+                continue;
+            }
+            const size_t semicolon = xml.find(';', at);
+            if (semicolon == std::string::npos)
+                return failed("an unended reference");
+            const std::string ref = xml.substr(at + 1, semicolon - at - 1);
+            static const std::map<std::string, char> predefined = {
+                {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+            unsigned long code = 0;
+            if (predefined.count(ref))
+                out += predefined.at(ref);
+            else if (ref.size() > 1 && ref[0] == '#' &&
+                     (code = std::strtoul(ref.c_str() + (ref[1] == 'x' ? 2 : 1), nullptr,
+                                          ref[1] == 'x' ? 16 : 10)) > 0 &&
+                     code < 0x80)
+                out += static_cast<char>(code);
+            else
+                return failed("the reference &" + ref + ";");
+            at = semicolon + 1;
+        }
+        return true;
+    }
+    // The namespace of a prefixed or unprefixed name in a scope; false if its prefix is unbound.
+    static bool resolve(const scope &names, const std::string &qualified, std::string &uri,
+                        std::string &local)
+    {
+        const size_t colon = qualified.find(':');
+        const std::string prefix = colon == std::string::npos ? "" : qualified.substr(0, colon);
+        local = colon == std::string::npos ? qualified : qualified.substr(colon + 1);
+        const auto bound = names.find(prefix);
+        uri = bound == names.end() ? "" : bound->second;
+        return prefix.empty() || bound != names.end();
+    }
+    bool element(xml_element &e, scope names)
+    {
+        if (!starts("<") || starts("<!") || starts("<?"))
+            return failed("no element");
+        ++at;
+        const std::string qualified = name();
+        for (;;) {
+            skip_space();
+            if (at >= xml.size())
+                return failed("an unended tag");
+            if (xml[at] == '>' || starts("/>"))
+                break;
+            const std::string attribute = name();
+            skip_space();
+            if (attribute.empty() || !starts("="))
+                return failed("an attribute without a value");
+            ++at;
+            skip_space();
+            const char quote = at < xml.size() ? xml[at] : '\0';
+            if (quote != '"' && quote != '\'')
+                return failed("an unquoted attribute");
+            ++at;
+            std::string value;
+            if (!characters(quote, value) || at >= xml.size() || xml[at] != quote)
+                return failed("an unended attribute");
+            ++at;
+            if (attribute == "xmlns")
+                names[""] = value;
+            else if (attribute.compare(0, 6, "xmlns:") == 0)
+                names[attribute.substr(6)] = value;
+            else if (attribute.find(':') == std::string::npos)
+                e.attributes[attribute] = value;  // no setting of a manifest is prefixed
+        }
+        if (!resolve(names, qualified, e.namespace_uri, e.name))
+            return failed("the unbound prefix of " + qualified);
+        if (starts("/>")) {
+            at += 2;
+            return true;
+        }
+        ++at;
+        for (;;) {
+            if (!characters('<', e.text))
+                return false;
+            if (at >= xml.size())
+                return failed("no end tag of " + qualified);
+            if (starts("</")) {
+                at += 2;
+                const bool same = name() == qualified;
+                skip_space();
+                if (!same || !starts(">"))
+                    return failed("an end tag that is not " + qualified + "'s");
+                ++at;
+                return true;
+            }
+            if (starts("<!--")) {
+                if (!skip_past("-->"))
+                    return false;
+            } else if (starts("<?")) {
+                if (!skip_past("?>"))
+                    return false;
+            } else if (starts("<!")) {
+                return failed("a document type or CDATA section");
+            } else {
+                e.children.emplace_back();
+                if (!element(e.children.back(), names))
+                    return false;
+            }
+        }
+    }
+
+    const std::string xml;
+    size_t at = 0;
+};
+
+const char asm_v1[] = "urn:schemas-microsoft-com:asm.v1";
+const char asm_v3[] = "urn:schemas-microsoft-com:asm.v3";
+const char compatibility_v1[] = "urn:schemas-microsoft-com:compatibility.v1";
+const char settings_2005[] = "http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+const char settings_2016[] = "http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+const char settings_2019[] = "http://schemas.microsoft.com/SMI/2019/WindowsSettings";
+
+// One step of a path through the elements: a namespace and a name.
+struct xml_step {
+    const char *namespace_uri, *name;
+};
+
+// The elements at the end of a path of steps below an element, in document order.
+std::vector<const xml_element *> elements_at(const xml_element &from,
+                                             const std::vector<xml_step> &path, size_t step = 0)
+{
+    if (step == path.size())
+        return {&from};
+    std::vector<const xml_element *> found;
+    for (const xml_element &child : from.children) {
+        if (child.namespace_uri != path[step].namespace_uri || child.name != path[step].name)
+            continue;
+        for (const xml_element *e : elements_at(child, path, step + 1))
+            found.push_back(e);
+    }
+    return found;
+}
+
+// Every element of a name, in any namespace, anywhere below an element.
+void elements_named(const xml_element &from, const std::string &name,
+                    std::vector<const xml_element *> &found)
+{
+    for (const xml_element &child : from.children) {
+        if (child.name == name)
+            found.push_back(&child);
+        elements_named(child, name, found);
+    }
+}
+
+// The texts of a windowsSettings setting of an assembly's manifest, one for each element of
+// the setting's name in its namespace.
+std::vector<std::string> windows_setting(const xml_element &assembly, const char *namespace_uri,
+                                         const char *setting)
+{
+    std::vector<std::string> texts;
+    for (const xml_element *e : elements_at(
+             assembly,
+             {{asm_v3, "application"}, {asm_v3, "windowsSettings"}, {namespace_uri, setting}}))
+        texts.push_back(e->text);
+    return texts;
 }
 
 std::string manifest_file()
 {
     std::vector<unsigned char> bytes = read_file(source_path("resources/pux-gui.manifest"));
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The reader finds a setting where the system does, and only there.
+TEST(ManifestReader, FindsASettingOnlyWhereTheSystemWould)
+{
+    const std::string open = std::string("<assembly xmlns=\"") + asm_v1 +
+                             "\" manifestVersion=\"1.0\"><application xmlns=\"" + asm_v3 +
+                             "\"><windowsSettings>";
+    const std::string close = "</windowsSettings></application></assembly>";
+    const std::string setting_2016 = std::string(" xmlns=\"") + settings_2016 + "\"";
+    const struct {
+        const char *case_name;
+        std::string settings;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"as the manifest writes it",
+         "<dpiAwareness" + setting_2016 + ">PerMonitorV2, System</dpiAwareness>",
+         {"PerMonitorV2, System"}},
+        {"inside a comment",
+         "<!-- <dpiAwareness" + setting_2016 + ">PerMonitorV2, System</dpiAwareness> -->",
+         {}},
+        {"in the namespace of another Windows version",
+         std::string("<dpiAwareness xmlns=\"") + settings_2005 + "\">PerMonitorV2</dpiAwareness>",
+         {}},
+        {"in the namespace of the settings' element",
+         "<dpiAwareness>PerMonitorV2</dpiAwareness>",
+         {}},
+        {"under a prefix bound to its namespace",
+         std::string("<s:dpiAwareness xmlns:s=\"") + settings_2016 +
+             "\">PerMonitorV2, System</s:dpiAwareness>",
+         {"PerMonitorV2, System"}},
+        {"with a character reference",
+         "<dpiAwareness" + setting_2016 + ">System&#x2C; x</dpiAwareness>",
+         {"System, x"}},
+    };
+    for (const auto &c : cases) {
+        xml_element root;
+        xml_reader reader(open + c.settings + close);
+        ASSERT_TRUE(reader.read(root)) << c.case_name << ": " << reader.error;
+        EXPECT_EQ(c.found, windows_setting(root, settings_2016, "dpiAwareness")) << c.case_name;
+    }
+    for (const std::string broken : {open + "<dpiAwareness>" + close, open + "<!-- " + close,
+                                     open + "<x:dpiAwareness/>" + close, open}) {
+        xml_element root;
+        EXPECT_FALSE(xml_reader(broken).read(root)) << broken;
+    }
 }
 
 TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwarePerMonitorInUtf8)
@@ -387,13 +670,26 @@ TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwarePerMonitorInUtf8)
     const std::string manifest = manifest_file();
 #endif
     ASSERT_FALSE(manifest.empty());
-    EXPECT_NE(std::string::npos, manifest.find("<requestedExecutionLevel level=\"asInvoker\""));
+    xml_element assembly;
+    xml_reader reader(manifest);
+    ASSERT_TRUE(reader.read(assembly)) << reader.error;
+    EXPECT_EQ(asm_v1, assembly.namespace_uri);
+    EXPECT_EQ("assembly", assembly.name);
+    EXPECT_EQ("1.0", assembly.attributes["manifestVersion"]);
+
+    const auto levels = elements_at(assembly, {{asm_v3, "trustInfo"},
+                                               {asm_v3, "security"},
+                                               {asm_v3, "requestedPrivileges"},
+                                               {asm_v3, "requestedExecutionLevel"}});
+    ASSERT_EQ(1u, levels.size()) << "one requested execution level";
+    EXPECT_EQ("asInvoker", levels[0]->attributes.at("level"));
+    EXPECT_EQ("false", levels[0]->attributes.at("uiAccess"));
+
     std::set<std::string> systems;
-    for (size_t at = manifest.find("<supportedOS Id=\""); at != std::string::npos;
-         at = manifest.find("<supportedOS Id=\"", at + 1)) {
-        size_t start = at + 17;
-        systems.insert(manifest.substr(start, manifest.find('"', start) - start));
-    }
+    for (const xml_element *os : elements_at(assembly, {{compatibility_v1, "compatibility"},
+                                                        {compatibility_v1, "application"},
+                                                        {compatibility_v1, "supportedOS"}}))
+        systems.insert(os->attributes.count("Id") ? os->attributes.at("Id") : "(no Id)");
     EXPECT_EQ((std::set<std::string>{
                   "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
                   "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // Windows 8
@@ -401,33 +697,38 @@ TEST(Resources, ManifestRunsAsInvokerOnWindows7To11AwarePerMonitorInUtf8)
                   "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
               }),
               systems);
+
     // DPI awareness, each setting in the namespace of the Windows version that reads it: read
     // in another, it would be ignored, and the dialog stretched as a picture. Per-monitor
     // version 1 is named in neither: under it a dialog that moves to a monitor of another
     // scale is neither laid out nor given fonts afresh, by the system or by the launcher.
+    const std::vector<std::string> none;
     const struct {
         const char *setting;
         const char *namespace_uri;
-        const char *value;
-    } dpi_settings[] = {
-        {"dpiAware", "http://schemas.microsoft.com/SMI/2005/WindowsSettings", "true"},
-        {"dpiAwareness", "http://schemas.microsoft.com/SMI/2016/WindowsSettings",
-         "PerMonitorV2, System"},
-    };
-    for (const auto &expected : dpi_settings) {
-        const std::string element = std::string("<") + expected.setting + " xmlns=\"" +
-                                    expected.namespace_uri + "\">" + expected.value + "</" +
-                                    expected.setting + ">";
-        EXPECT_NE(std::string::npos, manifest.find(element)) << element;
-    }
+        std::vector<std::string> values;
+    } settings[] = {
+        {"dpiAware", settings_2005, {"true"}},
+        {"dpiAwareness", settings_2016, {"PerMonitorV2, System"}},
 #ifdef PUX_WITHOUT_UTF8_CODE_PAGE
-    EXPECT_EQ(std::string::npos, manifest.find("activeCodePage"));
+        {"activeCodePage", settings_2019, none},
 #else
-    EXPECT_EQ("UTF-8", element_text(manifest, "activeCodePage"));
+        {"activeCodePage", settings_2019, {"UTF-8"}},
 #endif
+    };
+    for (const auto &expected : settings)
+        EXPECT_EQ(expected.values,
+                  windows_setting(assembly, expected.namespace_uri, expected.setting))
+            << expected.setting;
+
     // The classic controls: no dependency on any assembly, the common controls' least of all.
-    EXPECT_EQ(std::string::npos, manifest.find("<dependency"));
-    EXPECT_EQ(std::string::npos, manifest.find("Common-Controls"));
+    std::vector<const xml_element *> dependencies;
+    elements_named(assembly, "dependency", dependencies);
+    EXPECT_TRUE(dependencies.empty()) << "a dependency on another assembly";
+    std::vector<const xml_element *> identities;
+    elements_named(assembly, "assemblyIdentity", identities);
+    for (const xml_element *identity : identities)
+        EXPECT_EQ(std::string::npos, identity->attributes.at("name").find("Common-Controls"));
 }
 
 #ifdef _WIN32
