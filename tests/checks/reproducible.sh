@@ -33,6 +33,9 @@ base=$(mktemp -d "${TMPDIR:-/tmp}/pux-reproducible-build.XXXXXX")
 trap 'rm -rf "$base"' EXIT
 git -c advice.detachedHead=false clone -q "$2" "$base/$3"
 cd "$base/$3"
+# Signatures differ at every signing and stay outside the comparison: the builds sign nothing,
+# whatever certificate or key the caller's environment names.
+unset PUX_SIGNING_PFX PUX_SIGNING_PASSWORD PUX_SIGNING_KEY PUX_SIGNING_KEY_PASSWORD
 # A compiler launcher in the environment, as the test command exports for its test builds,
 # must not reach the package builds: this one would fail every compilation that it took.
 CMAKE_C_COMPILER_LAUNCHER=false CMAKE_CXX_COMPILER_LAUNCHER=false bash scripts/dev.sh package >&2
