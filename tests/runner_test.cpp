@@ -12,6 +12,7 @@
 
 #include "support/stand_ins.h"
 #include "support/launcher_dialog.h"
+#include "support/refusal_boxes.h"
 #include "name_quoting.h"
 
 #ifndef _WIN32
@@ -178,13 +179,12 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
     struct {
         std::string switches, file, box;
     } cases[] = {
-        {std::string(PUX_TEXT_SIZE, 's'), "paper.tex",
-         pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG)},
-        {"", std::string(PUX_TEXT_SIZE, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
-        {std::string(250, 's'), "paper.tex", pux_fault_message(PUX_FAULT_COMMAND_TOO_LONG)},
+        {std::string(PUX_TEXT_SIZE, 's'), "paper.tex", support::switches_too_long_box},
+        {"", std::string(PUX_TEXT_SIZE, 'f'), support::file_field_too_long_box},
+        {std::string(250, 's'), "paper.tex", support::command_too_long_box},
         // Resolved against the tree's path, it comes to 257 characters.
         {"", "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n'),
-         pux_fault_message(PUX_FAULT_PATH_TOO_LONG)},
+         support::path_too_long_box},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
@@ -246,7 +246,7 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
         std::vector<stand_in_run> runs = tools.runs();
         if (refused) {
             ASSERT_EQ(1u, boxes.size());
-            EXPECT_EQ(pux_fault_message(PUX_FAULT_NAME_UNSAFE), boxes[0].text);
+            EXPECT_EQ(support::name_unsafe_box, boxes[0].text);
             EXPECT_TRUE(runs.empty());
         } else {
             EXPECT_TRUE(boxes.empty());
@@ -359,8 +359,8 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     // Resolved against the tree's path, it comes to 257 characters.
     const std::string path_too_long = "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n');
     const std::string long_switches(PUX_TEXT_SIZE, 's'), filling_switches(250, 's');
-    const std::string switches_box = pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG);
-    const std::string file_box = pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG);
+    const std::string switches_box = support::switches_too_long_box;
+    const std::string file_box = support::file_field_too_long_box;
     struct {
         const char *what;
         std::string switches, file, box;
@@ -378,7 +378,7 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
         {"command too long, file field too long and missing", filling_switches, cut_to_nothing,
          file_box, true},
         {"command full, a full path too long", filling_switches, path_too_long,
-         pux_fault_message(PUX_FAULT_PATH_TOO_LONG), false},
+         support::path_too_long_box, false},
         {"command full, a missing file", filling_switches, "My Docs/none.tex",
          "Can't find the file: My Docs/none.tex", false},
     };
