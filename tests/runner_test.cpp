@@ -461,9 +461,10 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
         std::string what, name, why;
     };
     std::vector<row> rows;
-    // A short path one character too long for the split command beside its fixed part; the
-    // translator command, which takes less beside the path, fits.
-    const size_t over_split = PUX_TEXT_MAX - PUX_SPLIT_FIXED_LENGTH + 1;
+    // A short path one character too long for the split command: "type " and " | zozozuze"
+    // leave 239 of the command's 255 characters for the path. The translator command, which
+    // takes less beside the path, fits.
+    const size_t over_split = 240;
     const std::string deep = name_of_short_path_length(tree, over_split);
     ASSERT_FALSE(deep.empty());
     tree.file(deep);
@@ -820,5 +821,33 @@ TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
     EXPECT_EQ("locked file", support::read_file(tree.path("locked file.tex")));
 }
 #endif
+
+}  // namespace
+
+namespace
+{
+
+using support::stand_in_run;
+using support::type;
+
+// The longest short path that the split command takes: 239 characters, with "type " and
+// " | zozozuze" the command's whole 255. The split runs with the path whole.
+TEST_F(Runner, TheLongestSplitPathRunsWhole)
+{
+    const std::string name = name_of_short_path_length(tree, 239);
+    ASSERT_FALSE(name.empty());
+    tree.file(name, "deep");
+    want_split();
+    type(dlg, IDC_FILE, name);
+    EXPECT_TRUE(run().empty());
+    std::vector<stand_in_run> runs = tools.runs();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ("zozozuze", runs[1].program);
+    EXPECT_EQ("deep", runs[1].input);
+    const std::string command = pux_command;
+    EXPECT_EQ((size_t)PUX_TEXT_MAX, command.size());
+    EXPECT_EQ(0u, command.find("type "));
+    EXPECT_EQ(command.size() - strlen(" | zozozuze"), command.rfind(" | zozozuze"));
+}
 
 }  // namespace
