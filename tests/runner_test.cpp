@@ -13,6 +13,7 @@
 #include "support/stand_ins.h"
 #include "support/launcher_dialog.h"
 #include "support/refusal_boxes.h"
+#include "support/quoted_names.h"
 #include "name_quoting.h"
 
 #ifndef _WIN32
@@ -848,6 +849,105 @@ TEST_F(Runner, TheLongestSplitPathRunsWhole)
     EXPECT_EQ((size_t)PUX_TEXT_MAX, command.size());
     EXPECT_EQ(0u, command.find("type "));
     EXPECT_EQ(command.size() - strlen(" | zozozuze"), command.rfind(" | zozozuze"));
+}
+
+}  // namespace
+
+namespace
+{
+
+using support::click;
+using support::stand_in_run;
+using support::text;
+using support::type;
+
+// Switches and hostile names together, through the real interpreter: whatever the switches
+// leave open, no piece of a name ever runs as a command, and a command that runs hands the
+// translator the name whole, after the switches exactly as typed.
+class SwitchesBeforeTheName : public Runner
+{
+protected:
+    // The hostile names that this platform's file system can hold and this interpreter can
+    // pass; each file holds its own name.
+    std::vector<std::string> hostile_files()
+    {
+        std::vector<std::string> names;
+        for (const support::quoted_name &c : support::quoted_names) {
+            bool holdable = c.name.find_first_of("/\\") == std::string::npos;
+            for (unsigned char b : c.name)
+                holdable = holdable && b >= 0x20 && b != 0x7f;
+#ifdef _WIN32
+            holdable = holdable && c.name.find_first_of("<>:\"|?*") == std::string::npos;
+            for (unsigned char b : c.name)
+                holdable = holdable && b < 0x80;
+#endif
+            if (holdable && c.for_this_build() != support::refused)
+                names.push_back(c.name);
+        }
+        for (const std::string &name : names)
+            tree.file(name, "content of " + name);
+        return names;
+    }
+};
+
+TEST_F(SwitchesBeforeTheName, NoSwitchesUndoTheNamesQuoting)
+{
+    const char *const quote_open = support::switches_quote_open_box;
+    const char *const escape_open = support::switches_escape_open_box;
+    const char *const ends = support::switches_end_command_box;
+    struct {
+        std::string switches;
+        const char *box_on_cmd, *box_on_sh;  // null: it runs
+    } cases[] = {
+        {"-title \"My", quote_open, quote_open},
+        {"-title \"My book\"", nullptr, nullptr},
+        {"-x 'a b'", nullptr, nullptr},
+        {"-title \"it's\"", nullptr, nullptr},
+        {"it's", nullptr, quote_open},
+        {"-x ^", escape_open, nullptr},
+        {"-x \\", nullptr, escape_open},
+        {"-title ^\"My", quote_open, quote_open},
+        {"-x \\\"", quote_open, nullptr},
+        {"-x \\\"\"", quote_open, quote_open},
+        {"-x \"a\"\"b\"", quote_open, nullptr},
+        {"-x \"a \\\" b\"", quote_open, nullptr},
+        {"-x \"$(echo \")\"", quote_open, quote_open},
+        {"-x `echo \"`", quote_open, quote_open},
+        {"-x 2>&1", nullptr, nullptr},
+        {"-x &", ends, ends},
+        {"-x | ", ends, ends},
+        {"-c #ff0000", nullptr, ends},
+    };
+    const std::vector<std::string> names = hostile_files();
+    for (const auto &c : cases) {
+        const char *box = PUX_INTERPRETER == PUX_CMD ? c.box_on_cmd : c.box_on_sh;
+        for (const std::string &name : names) {
+            SCOPED_TRACE("switches [" + c.switches + "], name [" + name + "]");
+            tools.clear_log();
+            type(dlg, IDC_SWITCHES, c.switches);
+            type(dlg, IDC_FILE, name);
+            std::vector<support::seen_box> boxes = run();
+            std::vector<stand_in_run> runs = tools.runs();
+            EXPECT_FALSE(support::exists(tree.path("canary")));
+            if (box) {
+                ASSERT_EQ(1u, boxes.size());
+                EXPECT_EQ(box, boxes[0].text);
+                EXPECT_EQ("Error", boxes[0].caption);
+                EXPECT_EQ("", text(dlg, IDC_STATUS));
+                EXPECT_TRUE(runs.empty()) << runs.size() << " programs ran";
+                EXPECT_EQ(0u, text(dlg, IDC_COMMAND).find('['));
+                continue;
+            }
+            EXPECT_TRUE(boxes.empty());
+            ASSERT_EQ(1u, runs.size()) << "a second command ran: " << runs.back().program;
+            EXPECT_EQ("pux", runs[0].program);
+            EXPECT_EQ(0u, std::string(pux_command).find("pux  " + c.switches + " "));
+            ASSERT_FALSE(runs[0].args.empty());
+            EXPECT_EQ("content of " + name, support::read_file(runs[0].args.back()))
+                << runs[0].args.back();
+            EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
+        }
+    }
 }
 
 }  // namespace

@@ -19,6 +19,28 @@ const char *const name_unsafe_box =
 const char *const command_too_long_box =
     "The command line would be longer than 255 characters. Shorten the additional switches or "
     "the file's path. Nothing was run.";
+#ifdef _WIN32
+const char *const switches_quote_open_box =
+    "The additional switches leave a quotation mark open, which would take in the file name. "
+    "Close it. Nothing was run.";
+const char *const switches_escape_open_box =
+    "The additional switches end in the escape character ^, which would join them to the file "
+    "name. Nothing was run.";
+const char *const switches_end_command_box =
+    "The additional switches end the command before the file name (with a line break, or an & | "
+    "< or > at their end). Nothing was run.";
+#else
+const char *const switches_quote_open_box =
+    "The additional switches leave a quotation mark (or a $( ${ ( or `) open, which would take "
+    "in the file name. Close it. Nothing was run.";
+const char *const switches_escape_open_box =
+    "The additional switches end in the escape character \\, which would join them to the file "
+    "name. Nothing was run.";
+const char *const switches_end_command_box =
+    "The additional switches end the command before the file name (with a line break, a # that "
+    "starts a comment, or an operator such as ; & | < > at their end). Put a # in quotes. "
+    "Nothing was run.";
+#endif
 
 }  // namespace support
 
