@@ -408,6 +408,7 @@ int pux_runpux(HWND dlg)
         split_skipped(dlg, "the file cannot be read");
         return 0;
     }
+    pux_typepath(work, PUX_INTERPRETER);
     q = pux_quotename(work, quoted, sizeof quoted, PUX_INTERPRETER);
     if (q == PUX_QUOTE_UNSAFE) {
         split_skipped(dlg, "the file's name cannot be passed on safely");

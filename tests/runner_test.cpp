@@ -951,3 +951,32 @@ TEST_F(SwitchesBeforeTheName, NoSwitchesUndoTheNamesQuoting)
 }
 
 }  // namespace
+
+namespace
+{
+
+using support::stand_in_run;
+using support::text;
+using support::type;
+
+// The path that the split command hands `type`: cmd.exe's `type` reads a `/` as the start of a
+// switch, so on Windows it gets `\` instead; the translator's command keeps the name as typed.
+TEST_F(Runner, TheSplitHandsTypeAPathItReadsAsOne)
+{
+    tree.file("chapters/intro.tex", "content of chapters/intro.tex");
+    want_split();
+    type(dlg, IDC_FILE, "chapters/intro.tex");
+    EXPECT_TRUE(run().empty());
+    EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
+    std::vector<stand_in_run> runs = tools.runs();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ((std::vector<std::string>{"-s", "chapters/intro.tex"}), runs[0].args);
+    EXPECT_EQ("content of chapters/intro.tex", runs[1].input);
+#ifdef _WIN32
+    EXPECT_EQ("type chapters\\intro.tex | zozozuze", std::string(pux_command));
+#else
+    EXPECT_EQ("type chapters/intro.tex | zozozuze", std::string(pux_command));
+#endif
+}
+
+}  // namespace
