@@ -20,7 +20,8 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 # The longest input each target reads; longer ones would only be cut.
 declare -A max_len=([fuzz_tail]=4000 [fuzz_quoting]=600 [fuzz_namefix]=255 [fuzz_composer]=4007)
-declare -A dict=([fuzz_namefix]=$PWD/fuzz/names.dict [fuzz_composer]=$PWD/fuzz/names.dict)
+declare -A dict=([fuzz_namefix]=$PWD/fuzz/names.dict [fuzz_composer]=$PWD/fuzz/names.dict
+              [fuzz_quoting]=$PWD/fuzz/switches.dict)
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-qt.supp:print_suppressions=0"

@@ -82,3 +82,13 @@ int pux_quotename(const char *name, char *out, int size, int interpreter)
 #undef PUT
     return len;
 }
+
+void pux_typepath(char *path, int interpreter)
+{
+    if (interpreter != PUX_CMD)
+        return;
+    for (char *p = path; *p; ++p) {
+        if (*p == '/')
+            *p = '\\';
+    }
+}

@@ -20,4 +20,9 @@ enum pux_interpreters { PUX_CMD, PUX_SH };
 // size > 0, and never written past `size`.
 int pux_quotename(const char *name, char *out, int size, int interpreter);
 
+// Rewrites in place the path that the split command hands the interpreter's own `type`. cmd.exe
+// reads a `/` in its commands' arguments as the start of a switch, so there every `/` becomes
+// `\`; for /bin/sh a backslash is an ordinary character, and the path stays as it is.
+void pux_typepath(char *path, int interpreter);
+
 #endif

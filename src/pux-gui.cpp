@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "pux-gui.h"
 #include "name_quoting.h"
+#include "switch_reading.h"
 #include "utf8.h"
 
 // The switch text that each option control adds when it is checked, by row (control ID -
@@ -43,6 +44,28 @@ const char *pux_fault_message(int fault)
         return "The command line would be longer than " PUX_TEXT_MAX_TEXT
                " characters. Shorten the additional "
                "switches or the file's path. Nothing was run.";
+#ifdef _WIN32
+    case PUX_FAULT_SWITCHES_QUOTE_OPEN:
+        return "The additional switches leave a quotation mark open, which would take in the "
+               "file name. Close it. Nothing was run.";
+    case PUX_FAULT_SWITCHES_ESCAPE_OPEN:
+        return "The additional switches end in the escape character ^, which would join them to "
+               "the file name. Nothing was run.";
+    case PUX_FAULT_SWITCHES_END_COMMAND:
+        return "The additional switches end the command before the file name (with a line "
+               "break, or an & | < or > at their end). Nothing was run.";
+#else
+    case PUX_FAULT_SWITCHES_QUOTE_OPEN:
+        return "The additional switches leave a quotation mark (or a $( ${ ( or `) open, which "
+               "would take in the file name. Close it. Nothing was run.";
+    case PUX_FAULT_SWITCHES_ESCAPE_OPEN:
+        return "The additional switches end in the escape character \\, which would join them "
+               "to the file name. Nothing was run.";
+    case PUX_FAULT_SWITCHES_END_COMMAND:
+        return "The additional switches end the command before the file name (with a line "
+               "break, a # that starts a comment, or an operator such as ; & | < > at their "
+               "end). Put a # in quotes. Nothing was run.";
+#endif
     }
     return "";
 }
@@ -60,8 +83,31 @@ static const char *fault_mark(int fault)
     case PUX_FAULT_PATH_TOO_LONG: return "[file name too long, left out] ";
     case PUX_FAULT_NAME_UNSAFE: return "[file name unusable, left out] ";
     case PUX_FAULT_COMMAND_TOO_LONG: return "[command too long, piece left out] ";
+    case PUX_FAULT_SWITCHES_QUOTE_OPEN: return "[switches leave a quote open, left out] ";
+    case PUX_FAULT_SWITCHES_ESCAPE_OPEN: return "[switches end in an escape, left out] ";
+    case PUX_FAULT_SWITCHES_END_COMMAND: return "[switches end the command, left out] ";
     }
     return "";
+}
+
+// Whether a fault lies in the switches field, which the runner names before anything is looked
+// up: it says what to mend whatever the file.
+static int in_the_switches(int fault)
+{
+    return fault == PUX_FAULT_SWITCHES_TOO_LONG || fault == PUX_FAULT_SWITCHES_QUOTE_OPEN ||
+           fault == PUX_FAULT_SWITCHES_ESCAPE_OPEN || fault == PUX_FAULT_SWITCHES_END_COMMAND;
+}
+
+// The fault of switches that leave the interpreter where the file name after them would not be
+// one argument of the translator.
+static int switch_reading_fault(int reading)
+{
+    switch (reading) {
+    case PUX_SWITCHES_QUOTE_OPEN: return PUX_FAULT_SWITCHES_QUOTE_OPEN;
+    case PUX_SWITCHES_ESCAPE_OPEN: return PUX_FAULT_SWITCHES_ESCAPE_OPEN;
+    case PUX_SWITCHES_COMMAND_ENDED: return PUX_FAULT_SWITCHES_END_COMMAND;
+    }
+    return PUX_FAULT_NONE;
 }
 
 static void note_fault(int fault)
@@ -162,8 +208,13 @@ int pux_getbuts(HWND dlg)
 
     n = read_field(dlg, IDC_SWITCHES, work, &too_long);
     if (n != 0) {
+        // The name's quoting holds only where the switches leave the interpreter outside
+        // every quotation, in the same command.
+        int reading = too_long ? PUX_SWITCHES_CLOSED : pux_readswitches(work, PUX_INTERPRETER);
         if (too_long)
             note_fault(PUX_FAULT_SWITCHES_TOO_LONG);
+        else if (reading != PUX_SWITCHES_CLOSED)
+            note_fault(switch_reading_fault(reading));
         else if (!append_piece(work))
             note_fault(PUX_FAULT_COMMAND_TOO_LONG);
     }
@@ -315,12 +366,12 @@ int pux_runpux(HWND dlg)
         error_box(dlg, "Select a TeX file first");
         return 0;
     }
-    // A field that was too long is named before anything is looked up: a file field that did
-    // not fit was not read whole, and a cut name must never be resolved or run.
-    if (pux_fault == PUX_FAULT_SWITCHES_TOO_LONG || too_long) {
-        error_box(dlg, pux_fault_message(pux_fault == PUX_FAULT_SWITCHES_TOO_LONG
-                                             ? pux_fault
-                                             : PUX_FAULT_FILE_FIELD_TOO_LONG));
+    // The switches' faults and a field that was too long are named before anything is looked
+    // up: a file field that did not fit was not read whole, and a cut name must never be
+    // resolved or run.
+    if (in_the_switches(pux_fault) || too_long) {
+        error_box(dlg, pux_fault_message(
+                           in_the_switches(pux_fault) ? pux_fault : PUX_FAULT_FILE_FIELD_TOO_LONG));
         return 0;
     }
     fixed = pux_namefix(name);
@@ -357,6 +408,7 @@ int pux_runpux(HWND dlg)
         split_skipped(dlg, "the file cannot be read");
         return 0;
     }
+    pux_typepath(work, PUX_INTERPRETER);
     q = pux_quotename(work, quoted, sizeof quoted, PUX_INTERPRETER);
     if (q == PUX_QUOTE_UNSAFE) {
         split_skipped(dlg, "the file's name cannot be passed on safely");

@@ -37,7 +37,12 @@ enum pux_faults {
     PUX_FAULT_FILE_FIELD_TOO_LONG,  // the file field holds more than PUX_TEXT_MAX characters
     PUX_FAULT_PATH_TOO_LONG,  // the resolved path would not fit PUX_TEXT_MAX characters
     PUX_FAULT_NAME_UNSAFE,  // the interpreter has no safe form for the file name
-    PUX_FAULT_COMMAND_TOO_LONG  // the pieces add up to more than PUX_TEXT_MAX characters
+    PUX_FAULT_COMMAND_TOO_LONG,  // the pieces add up to more than PUX_TEXT_MAX characters
+    // The switches would leave the interpreter where the file name is no longer one argument
+    // of the translator (pux_readswitches):
+    PUX_FAULT_SWITCHES_QUOTE_OPEN,  // inside a quotation
+    PUX_FAULT_SWITCHES_ESCAPE_OPEN,  // after an escape character, which takes the blank
+    PUX_FAULT_SWITCHES_END_COMMAND  // after the end of the command
 };
 
 // pux_namefix's result for a name whose resolved form would not fit its buffer.

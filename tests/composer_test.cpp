@@ -309,3 +309,50 @@ TEST(Composer, ANameOfMultiByteCharactersIsShownWhole)
 }
 
 }  // namespace
+
+namespace
+{
+
+using support::text;
+using support::type;
+
+// Switches that would leave the interpreter where the file name is no longer one argument are
+// left out, and the display says why; the rest stand exactly as typed.
+TEST(Composer, SwitchesThatUndoTheNamesQuotingAreMarkedAndLeftOut)
+{
+    support::dialog dlg;
+    const bool cmd = PUX_INTERPRETER == PUX_CMD;
+    const char *const quote_open = "[switches leave a quote open, left out] ";
+    const char *const escape_open = "[switches end in an escape, left out] ";
+    const char *const ends = "[switches end the command, left out] ";
+    const struct {
+        std::string switches;
+        const char *mark;  // null: the switches stand as typed
+        int fault;
+    } cases[] = {
+        {"-title \"My", quote_open, PUX_FAULT_SWITCHES_QUOTE_OPEN},
+        {"-title \"My book\"", nullptr, PUX_FAULT_NONE},
+        {"-x 'a b'", nullptr, PUX_FAULT_NONE},
+        {"-title \"it's\"", nullptr, PUX_FAULT_NONE},
+        {"it's", cmd ? nullptr : quote_open, cmd ? PUX_FAULT_NONE : PUX_FAULT_SWITCHES_QUOTE_OPEN},
+        {cmd ? "-x ^" : "-x \\", escape_open, PUX_FAULT_SWITCHES_ESCAPE_OPEN},
+        {"-x &", ends, PUX_FAULT_SWITCHES_END_COMMAND},
+    };
+    type(dlg, IDC_FILE, "a&pux");
+    const std::string name = support::quoted_for_this_build("a&pux");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.switches);
+        type(dlg, IDC_SWITCHES, c.switches);
+        support::recompose(dlg);
+        EXPECT_EQ(c.fault, pux_fault);
+        if (c.mark) {
+            EXPECT_EQ("pux  " + name, std::string(pux_command));
+            EXPECT_EQ(c.mark + ("pux  " + name), text(dlg, IDC_COMMAND));
+        } else {
+            EXPECT_EQ("pux  " + c.switches + " " + name, std::string(pux_command));
+            EXPECT_EQ("pux  " + c.switches + " " + name, text(dlg, IDC_COMMAND));
+        }
+    }
+}
+
+}  // namespace

@@ -53,6 +53,32 @@ TEST(NameQuoting, NeverWritesPastTheBufferAndNeverCuts)
     EXPECT_EQ('#', guard[4]);
 }
 
+// What the split command hands the interpreter's own `type`: cmd.exe's reads a `/` as the start
+// of a switch, so it gets `\\` there; for /bin/sh a path stays as it is.
+TEST(NameQuoting, TypeIsHandedSeparatorsItReadsAsSuch)
+{
+    const struct {
+        const char *path, *for_cmd, *for_sh;
+    } cases[] = {
+        {"chapters/intro.tex", "chapters\\intro.tex", "chapters/intro.tex"},
+        {"d:/a/b.tex", "d:\\a\\b.tex", "d:/a/b.tex"},
+        {"C:\\DOCUME~1\\paper.tex", "C:\\DOCUME~1\\paper.tex", "C:\\DOCUME~1\\paper.tex"},
+        {"//server/share/a.tex", "\\\\server\\share\\a.tex", "//server/share/a.tex"},
+        {"a\\b/c.tex", "a\\b\\c.tex", "a\\b/c.tex"},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        char path[PUX_TEXT_SIZE];
+        snprintf(path, sizeof path, "%s", c.path);
+        pux_typepath(path, PUX_CMD);
+        EXPECT_STREQ(c.for_cmd, path);
+        snprintf(path, sizeof path, "%s", c.path);
+        pux_typepath(path, PUX_SH);
+        EXPECT_STREQ(c.for_sh, path);
+    }
+}
+
 #ifndef _WIN32
 // The shell itself is the judge: each quoted name must come back from /bin/sh unchanged.
 TEST(NameQuoting, ShellGivesEveryQuotedNameBackUnchanged)

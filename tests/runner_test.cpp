@@ -12,6 +12,8 @@
 
 #include "support/stand_ins.h"
 #include "support/launcher_dialog.h"
+#include "support/refusal_boxes.h"
+#include "support/quoted_names.h"
 #include "name_quoting.h"
 
 #ifndef _WIN32
@@ -178,13 +180,12 @@ TEST_F(Runner, RefusesWhatDidNotFitWithABoxThatSaysWhich)
     struct {
         std::string switches, file, box;
     } cases[] = {
-        {std::string(PUX_TEXT_SIZE, 's'), "paper.tex",
-         pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG)},
-        {"", std::string(PUX_TEXT_SIZE, 'f'), pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG)},
-        {std::string(250, 's'), "paper.tex", pux_fault_message(PUX_FAULT_COMMAND_TOO_LONG)},
+        {std::string(PUX_TEXT_SIZE, 's'), "paper.tex", support::switches_too_long_box},
+        {"", std::string(PUX_TEXT_SIZE, 'f'), support::file_field_too_long_box},
+        {std::string(250, 's'), "paper.tex", support::command_too_long_box},
         // Resolved against the tree's path, it comes to 257 characters.
         {"", "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n'),
-         pux_fault_message(PUX_FAULT_PATH_TOO_LONG)},
+         support::path_too_long_box},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
@@ -246,7 +247,7 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
         std::vector<stand_in_run> runs = tools.runs();
         if (refused) {
             ASSERT_EQ(1u, boxes.size());
-            EXPECT_EQ(pux_fault_message(PUX_FAULT_NAME_UNSAFE), boxes[0].text);
+            EXPECT_EQ(support::name_unsafe_box, boxes[0].text);
             EXPECT_TRUE(runs.empty());
         } else {
             EXPECT_TRUE(boxes.empty());
@@ -359,8 +360,8 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
     // Resolved against the tree's path, it comes to 257 characters.
     const std::string path_too_long = "x y/" + std::string(257 - tree.root().size() - 1 - 4, 'n');
     const std::string long_switches(PUX_TEXT_SIZE, 's'), filling_switches(250, 's');
-    const std::string switches_box = pux_fault_message(PUX_FAULT_SWITCHES_TOO_LONG);
-    const std::string file_box = pux_fault_message(PUX_FAULT_FILE_FIELD_TOO_LONG);
+    const std::string switches_box = support::switches_too_long_box;
+    const std::string file_box = support::file_field_too_long_box;
     struct {
         const char *what;
         std::string switches, file, box;
@@ -378,7 +379,7 @@ TEST_F(RunnerCorners, TwoFaultsAtOnceNameAFieldThatWasTooLong)
         {"command too long, file field too long and missing", filling_switches, cut_to_nothing,
          file_box, true},
         {"command full, a full path too long", filling_switches, path_too_long,
-         pux_fault_message(PUX_FAULT_PATH_TOO_LONG), false},
+         support::path_too_long_box, false},
         {"command full, a missing file", filling_switches, "My Docs/none.tex",
          "Can't find the file: My Docs/none.tex", false},
     };
@@ -461,9 +462,10 @@ TEST_F(RunnerCorners, SplitSkipsSayWhyInABox)
         std::string what, name, why;
     };
     std::vector<row> rows;
-    // A short path one character too long for the split command beside its fixed part; the
-    // translator command, which takes less beside the path, fits.
-    const size_t over_split = PUX_TEXT_MAX - PUX_SPLIT_FIXED_LENGTH + 1;
+    // A short path one character too long for the split command: "type " and " | zozozuze"
+    // leave 239 of the command's 255 characters for the path. The translator command, which
+    // takes less beside the path, fits.
+    const size_t over_split = 240;
     const std::string deep = name_of_short_path_length(tree, over_split);
     ASSERT_FALSE(deep.empty());
     tree.file(deep);
@@ -820,5 +822,161 @@ TEST_F(RunnerCorners, UnreadableEntriesGetABoxOrATruthfulStatus)
     EXPECT_EQ("locked file", support::read_file(tree.path("locked file.tex")));
 }
 #endif
+
+}  // namespace
+
+namespace
+{
+
+using support::stand_in_run;
+using support::type;
+
+// The longest short path that the split command takes: 239 characters, with "type " and
+// " | zozozuze" the command's whole 255. The split runs with the path whole.
+TEST_F(Runner, TheLongestSplitPathRunsWhole)
+{
+    const std::string name = name_of_short_path_length(tree, 239);
+    ASSERT_FALSE(name.empty());
+    tree.file(name, "deep");
+    want_split();
+    type(dlg, IDC_FILE, name);
+    EXPECT_TRUE(run().empty());
+    std::vector<stand_in_run> runs = tools.runs();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ("zozozuze", runs[1].program);
+    EXPECT_EQ("deep", runs[1].input);
+    const std::string command = pux_command;
+    EXPECT_EQ((size_t)PUX_TEXT_MAX, command.size());
+    EXPECT_EQ(0u, command.find("type "));
+    EXPECT_EQ(command.size() - strlen(" | zozozuze"), command.rfind(" | zozozuze"));
+}
+
+}  // namespace
+
+namespace
+{
+
+using support::click;
+using support::stand_in_run;
+using support::text;
+using support::type;
+
+// Switches and hostile names together, through the real interpreter: whatever the switches
+// leave open, no piece of a name ever runs as a command, and a command that runs hands the
+// translator the name whole, after the switches exactly as typed.
+class SwitchesBeforeTheName : public Runner
+{
+protected:
+    // The hostile names that this platform's file system can hold and this interpreter can
+    // pass; each file holds its own name.
+    std::vector<std::string> hostile_files()
+    {
+        std::vector<std::string> names;
+        for (const support::quoted_name &c : support::quoted_names) {
+            bool holdable = c.name.find_first_of("/\\") == std::string::npos;
+            for (unsigned char b : c.name)
+                holdable = holdable && b >= 0x20 && b != 0x7f;
+#ifdef _WIN32
+            holdable = holdable && c.name.find_first_of("<>:\"|?*") == std::string::npos;
+            for (unsigned char b : c.name)
+                holdable = holdable && b < 0x80;
+#endif
+            if (holdable && c.for_this_build() != support::refused)
+                names.push_back(c.name);
+        }
+        for (const std::string &name : names)
+            tree.file(name, "content of " + name);
+        return names;
+    }
+};
+
+TEST_F(SwitchesBeforeTheName, NoSwitchesUndoTheNamesQuoting)
+{
+    const char *const quote_open = support::switches_quote_open_box;
+    const char *const escape_open = support::switches_escape_open_box;
+    const char *const ends = support::switches_end_command_box;
+    struct {
+        std::string switches;
+        const char *box_on_cmd, *box_on_sh;  // null: it runs
+    } cases[] = {
+        {"-title \"My", quote_open, quote_open},
+        {"-title \"My book\"", nullptr, nullptr},
+        {"-x 'a b'", nullptr, nullptr},
+        {"-title \"it's\"", nullptr, nullptr},
+        {"it's", nullptr, quote_open},
+        {"-x ^", escape_open, nullptr},
+        {"-x \\", nullptr, escape_open},
+        {"-title ^\"My", quote_open, quote_open},
+        {"-x \\\"", quote_open, nullptr},
+        {"-x \\\"\"", quote_open, quote_open},
+        {"-x \"a\"\"b\"", quote_open, nullptr},
+        {"-x \"a \\\" b\"", quote_open, nullptr},
+        {"-x \"$(echo \")\"", quote_open, quote_open},
+        {"-x `echo \"`", quote_open, quote_open},
+        {"-x 2>&1", nullptr, nullptr},
+        {"-x &", ends, ends},
+        {"-x | ", ends, ends},
+        {"-c #ff0000", nullptr, ends},
+    };
+    const std::vector<std::string> names = hostile_files();
+    for (const auto &c : cases) {
+        const char *box = PUX_INTERPRETER == PUX_CMD ? c.box_on_cmd : c.box_on_sh;
+        for (const std::string &name : names) {
+            SCOPED_TRACE("switches [" + c.switches + "], name [" + name + "]");
+            tools.clear_log();
+            type(dlg, IDC_SWITCHES, c.switches);
+            type(dlg, IDC_FILE, name);
+            std::vector<support::seen_box> boxes = run();
+            std::vector<stand_in_run> runs = tools.runs();
+            EXPECT_FALSE(support::exists(tree.path("canary")));
+            if (box) {
+                ASSERT_EQ(1u, boxes.size());
+                EXPECT_EQ(box, boxes[0].text);
+                EXPECT_EQ("Error", boxes[0].caption);
+                EXPECT_EQ("", text(dlg, IDC_STATUS));
+                EXPECT_TRUE(runs.empty()) << runs.size() << " programs ran";
+                EXPECT_EQ(0u, text(dlg, IDC_COMMAND).find('['));
+                continue;
+            }
+            EXPECT_TRUE(boxes.empty());
+            ASSERT_EQ(1u, runs.size()) << "a second command ran: " << runs.back().program;
+            EXPECT_EQ("pux", runs[0].program);
+            EXPECT_EQ(0u, std::string(pux_command).find("pux  " + c.switches + " "));
+            ASSERT_FALSE(runs[0].args.empty());
+            EXPECT_EQ("content of " + name, support::read_file(runs[0].args.back()))
+                << runs[0].args.back();
+            EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
+        }
+    }
+}
+
+}  // namespace
+
+namespace
+{
+
+using support::stand_in_run;
+using support::text;
+using support::type;
+
+// The path that the split command hands `type`: cmd.exe's `type` reads a `/` as the start of a
+// switch, so on Windows it gets `\` instead; the translator's command keeps the name as typed.
+TEST_F(Runner, TheSplitHandsTypeAPathItReadsAsOne)
+{
+    tree.file("chapters/intro.tex", "content of chapters/intro.tex");
+    want_split();
+    type(dlg, IDC_FILE, "chapters/intro.tex");
+    EXPECT_TRUE(run().empty());
+    EXPECT_EQ("Splitting Completed", text(dlg, IDC_STATUS));
+    std::vector<stand_in_run> runs = tools.runs();
+    ASSERT_EQ(2u, runs.size());
+    EXPECT_EQ((std::vector<std::string>{"-s", "chapters/intro.tex"}), runs[0].args);
+    EXPECT_EQ("content of chapters/intro.tex", runs[1].input);
+#ifdef _WIN32
+    EXPECT_EQ("type chapters\\intro.tex | zozozuze", std::string(pux_command));
+#else
+    EXPECT_EQ("type chapters/intro.tex | zozozuze", std::string(pux_command));
+#endif
+}
 
 }  // namespace

@@ -245,6 +245,36 @@ switches_group() {
             passed refused
         fi
     done
+    quotation_rows
+}
+
+# Switches that leave a quotation open would take in the file name, whose & would then stand
+# outside quotes and start a second command: refused, nothing runs. Balanced ones pass as typed,
+# and pux gets the name whole after them.
+quotation_rows() {
+    local switches
+    printf 'content of a&pux' >"$docs/a&pux"
+    for switches in '-title "My' "it's" '-title "My book"'; do
+        row="switches [$switches], file a&pux"
+        launch /dev/null 'a&pux'
+        tab_to IDC_SWITCHES
+        printf %s "$switches" | xdotool type --delay 0 --file -
+        if [ "$switches" = '-title "My book"' ] || [ "$platform:$switches" = "windows:it's" ]; then
+            press_run
+            wait_for_runs_and_no_more 1
+            finish
+            read_run 1
+            [ ${#run_args[@]} -ge 2 ] && [ "${run_args[-1]}" = 'a&pux' ] ||
+                fail "pux did not get the name whole last: [${run_args[*]}]"
+            [ "$switches" != '-title "My book"' ] || [ "${run_args[1]}" = "My book" ] ||
+                fail "pux did not get the switches as typed: [${run_args[*]}]"
+            passed "ran, pux got [${run_args[*]}]"
+        else
+            expect_refusal
+            finish
+            passed refused
+        fi
+    done
 }
 
 # Names that an interpreter could misread, each a file that holds its own name, given as the

@@ -75,8 +75,10 @@ inline bool cmd_passes_unchanged(const std::string &line)
 // Splits a command line into arguments by the C runtime's rules: blanks and tabs outside double
 // quotes separate; 2n backslashes before a quote give n backslashes and the quote opens or
 // closes; 2n+1 give n backslashes and a literal quote; other backslashes are themselves. Inside
-// quotes, "" gives a literal quote.
-inline std::vector<std::string> read_msvcrt_arguments(const std::string &line)
+// quotes, "" gives a literal quote, after which the quotes stay open, or with older runtimes
+// (doubled_stays_quoted false) are closed.
+inline std::vector<std::string> read_msvcrt_arguments(const std::string &line,
+                                                      bool doubled_stays_quoted = true)
 {
     std::vector<std::string> args;
     size_t i = 0;
@@ -102,6 +104,7 @@ inline std::vector<std::string> read_msvcrt_arguments(const std::string &line)
                 } else if (quoted && i + 1 < n && line[i + 1] == '"') {
                     arg += '"';
                     i += 2;
+                    quoted = doubled_stays_quoted;
                 } else {
                     quoted = !quoted;
                     ++i;
@@ -117,6 +120,81 @@ inline std::vector<std::string> read_msvcrt_arguments(const std::string &line)
         }
         args.push_back(arg);
     }
+}
+
+// The line that cmd.exe hands the program of a simple command: outside double quotes a caret
+// goes and the byte after it stays as itself. False where the line holds a line break, or ends
+// in a caret or within quotes.
+inline bool cmd_hand_on(const std::string &line, std::string &handed)
+{
+    bool quoted = false;
+    handed.clear();
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\n' || c == '\r')
+            return false;
+        if (!quoted && c == '^') {
+            if (++i == line.size() || line[i] == '\n' || line[i] == '\r')
+                return false;
+            c = line[i];
+        } else if (c == '"') {
+            quoted = !quoted;
+        }
+        handed += c;
+    }
+    return !quoted;
+}
+
+// Splits a line into /bin/sh words where it holds only blanks, literal bytes, single quotes,
+// double quotes (in which a backslash escapes $ ` " \ and the line break) and backslash
+// escapes. False where the line holds anything else that the shell acts on, or an unfinished
+// quotation or escape.
+inline bool read_sh_words(const std::string &line, std::vector<std::string> &words)
+{
+    words.clear();
+    std::string word;
+    bool in_word = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            if (in_word)
+                words.push_back(word);
+            word.clear();
+            in_word = false;
+            continue;
+        }
+        in_word = true;
+        if (c == '\'') {
+            const size_t end = line.find('\'', i + 1);
+            if (end == std::string::npos)
+                return false;
+            word.append(line, i + 1, end - i - 1);
+            i = end;
+        } else if (c == '"') {
+            for (++i;; ++i) {
+                if (i >= line.size())
+                    return false;
+                if (line[i] == '"')
+                    break;
+                if (strchr("$`", line[i]))
+                    return false;
+                if (line[i] == '\\' && i + 1 < line.size() && strchr("$`\"\\\n", line[i + 1]))
+                    ++i;
+                word += line[i];
+            }
+        } else if (c == '\\') {
+            if (i + 1 >= line.size() || line[i + 1] == '\n')
+                return false;
+            word += line[++i];
+        } else if (strchr("\n|&;<>()$`*?[~{}!#", c)) {
+            return false;
+        } else {
+            word += c;
+        }
+    }
+    if (in_word)
+        words.push_back(word);
+    return true;
 }
 
 }  // namespace support
