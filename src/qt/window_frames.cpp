@@ -78,8 +78,8 @@ void winqt_request_frame(QWidget *window)
             break;
     if (!keeper)
         keeper = new frame_request_keeper(window);
-    // Installed again, so that it is the first filter to see the request: the caller's own
-    // filter, installed before, may take the request out of the way.
+    // Installed again, so that it sees the request before the window's filter that the caller
+    // installed first, which may take the request out of the way.
     handle->installEventFilter(keeper);
     keeper->pending = true;
     handle->requestUpdate();
