@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -21,7 +22,7 @@ namespace
 // What the open-file box showed, seen from within its own modal loop.
 struct open_box_view {
     QStringList filters;
-    QString selected_filter;
+    QString shown_filter;  // the text of Qt's own box's list of file types
     QString title;
     bool native_forbidden = true;  // the layer asked for Qt's own box whatever the theme offers
     bool own_box = false;  // the box is Qt's own, drawn by its widgets
@@ -32,7 +33,10 @@ BOOL open_file(char *buffer, DWORD size)
     support::soon([] {
         if (auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             open_view.filters = box->nameFilters();
-            open_view.selected_filter = box->selectedNameFilter();
+            // What the box shows, not selectedNameFilter(): Qt 6.4's gives the text shown, Qt
+            // 6.8's the filter as it was set, with the patterns that the box hides.
+            if (auto *types = box->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                open_view.shown_filter = types->currentText();
             open_view.title = box->windowTitle();
             open_view.native_forbidden = box->testOption(QFileDialog::DontUseNativeDialog);
             open_view.own_box = box->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) &&
@@ -62,7 +66,7 @@ TEST(OpenFileBox, ReturnsTheChosenPathOnlyWhenItFits)
     EXPECT_EQ(support::proposed_by_open_box(), "start.tex");
     // The pattern, without its semicolon, where Qt looks for it; the box shows the description.
     EXPECT_EQ(open_view.filters.join("|").toStdString(), "Tex File(*.tex) (*.tex)");
-    EXPECT_EQ(open_view.selected_filter.toStdString(), "Tex File(*.tex)");
+    EXPECT_EQ(open_view.shown_filter.toStdString(), "Tex File(*.tex)");
     // The record names no title: the box is called by Qt's own word, "Open" in English.
     EXPECT_EQ(open_view.title.toStdString(), "Open");
     // Which box opens is Qt's choice: the layer forbids no native chooser, and on the offscreen

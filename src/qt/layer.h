@@ -63,7 +63,12 @@ int winqt_naming_label(const std::vector<winqt_dialog_control> &controls, size_t
 // Tells screen readers that a label's text changed from before to what it shows now.
 void winqt_label_text_changed(QLabel *label, const QString &before);
 
-// Hides a top-level window (window_hiding.cpp); on Wayland between two of its frames, waiting
+// Asks for the next frame of a top-level window (window_frames.cpp): the window's QWindow gets
+// an update request (QEvent::UpdateRequest) once its last frame has been presented, as
+// QWindow::requestUpdate does, but one that a compositor's late frame cannot lose.
+void winqt_request_frame(QWidget *window);
+
+// Hides a top-level window (window_frames.cpp); on Wayland between two of its frames, waiting
 // at most half a second for the next one.
 void winqt_hide_between_frames(QWidget *window);
 

@@ -81,8 +81,9 @@ void answer_box_now(QWidget *modal)
 // matters: a window torn down within a frame of its last paint can abort Qt 6.4's client,
 // whose thread that reads frame events races the window's teardown (wl_proxy_unref's
 // assertion). Qt delivers a window's update request only once no frame event is outstanding,
-// which is how the helpers know that a frame has been presented. Those requests are the
-// helpers' own and are taken out of the way: widgets repaint through requests of their own.
+// which is how the helpers know that a frame has been presented; they ask through the layer's
+// winqt_request_frame, which a compositor's late frame cannot make Qt drop. Those requests are
+// the helpers' own and are taken out of the way: widgets repaint through requests of their own.
 
 // Answers a box once its first frame has been presented, from inside that update request, so
 // that nothing can be drawn between the two.
@@ -97,7 +98,7 @@ public:
             return;
         }
         window->installEventFilter(this);
-        window->requestUpdate();
+        winqt_request_frame(box);
         // Every platform delivers the request; a box that a compositor never lets reach the
         // screen is one that no user could answer.
         QTimer::singleShot(10000, this, [this] {
@@ -206,7 +207,7 @@ void wait_for_frames()
             QWindow *window = top->windowHandle();
             if (winqt_handle_of(top) && top->isVisible() && window && window->handle()) {
                 watch.waiting.emplace_back(window);
-                window->requestUpdate();
+                winqt_request_frame(top);
             }
         }
         while (!watch.done() && !deadline.hasExpired())
