@@ -36,6 +36,15 @@ memcheck)
 *) fail "unknown check $check" ;;
 esac
 
+# Whether file $2 holds a leak report with a frame in function $1. One reader, no pipe: under
+# pipefail a reader that stops at the first match could fail the writer before it.
+reports_leak_by() {
+    awk -v start="$report_start" -v name="$1" '
+        index($0, start) { in_report = 1 }
+        in_report && match($0, "[^A-Za-z0-9_]" name "[^A-Za-z0-9_]") { found = 1 }
+        END { exit !found }' "$2"
+}
+
 make_work_folder pux-planted-leak
 failure_context() { echo "planted leak, $check"; }
 start_display
@@ -56,8 +65,7 @@ while read -r qpa what leaker; do
     elif [ "$status" -eq 0 ]; then
         show_file "output, $qpa, leaking $what" "$out" 80
         count_failure "on $qpa, the $what leaked by $leaker went unreported (status 0)"
-    elif ! grep -qF "$report_start" "$out" ||
-        ! sed -n "/$report_start/,\$p" "$out" | grep -q "\\b$leaker\\b"; then
+    elif ! reports_leak_by "$leaker" "$out"; then
         show_file "output, $qpa, leaking $what" "$out" 80
         count_failure "on $qpa, the program failed (status $status) without a leak report naming $leaker"
     fi
