@@ -78,8 +78,18 @@ registry_value() {
 }
 # Whether the key or value exists at all.
 registry_has() { wine reg query "$@" >/dev/null 2>&1; }
-# The products that Apps lists, one "{code}|||name" line each.
-products() { wine uninstaller --list 2>/dev/null | tr -d '\r' | grep 'PuX launcher' || true; }
+# The products that Apps lists, one "{code}|||name" line each: Apps reads Windows Installer's
+# Uninstall key, one subkey named by the product code per product. The key is read, not the
+# list of Wine's uninstaller, which Wine 10 prints on the error stream and Wine 8 on the output.
+products() {
+    local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' key name
+    wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -i '\\Uninstall\\.' |
+        while IFS= read -r key; do
+            name=$(wine reg query "$key" /v DisplayName 2>/dev/null | tr -d '\r\0' |
+                sed -n 's/^    DisplayName    REG_[A-Z_]*    //p')
+            [ "$name" != "PuX launcher" ] || echo "${key##*\\}|||$name"
+        done
+}
 
 step="installing the older version"
 msiexec /i 'Z:\'"${work//\//\\}"'\older.msi'
@@ -189,6 +199,16 @@ msiexec /x 'Z:\'"${work//\//\\}"'\pux-gui.msi'
 # still show.
 prefix_files | grep -vxF -e 'd ./windows/Installer' \
     -e "d ./users/$(windows_variable USERNAME)/AppData/Roaming/Microsoft/Installer" >"$work/files-after"
+# Wine 10.0 removes the user's Documents folder on uninstall when it is empty, a folder that
+# the package names in its Directory table only as the shortcut's working folder. Windows
+# Installer removes only the folders that the package made or that its RemoveFile table names,
+# and Wine 8 keeps it. That fault alone is let through, under Wine 10 alone; any other change of
+# the prefix still fails.
+documents_entry="d ./users/$(windows_variable USERNAME)/Documents"
+if [[ "$(wine --version 2>/dev/null)" == wine-10.* ]] && ! grep -qxF "$documents_entry" "$work/files-after"; then
+    grep -vxF "$documents_entry" "$work/files-before" >"$work/files-before-wine10"
+    mv "$work/files-before-wine10" "$work/files-before"
+fi
 diff "$work/files-before" "$work/files-after" >"$work/files-left" ||
     fail "the uninstall left the prefix's files changed:
 $(cat "$work/files-left")"
