@@ -3,10 +3,11 @@
 
   msi_rules.py check MSI VERSION
       reads MSI's tables (msitools' msiinfo) and reports each rule of RULES that it breaks;
-  msi_rules.py test BUILD_DIR VERSION
+  msi_rules.py test BUILD_DIR VERSION HOMEPAGE
       makes the installer from the Windows build as packaging/make-msi.sh makes it, checks that
-      it keeps every rule, that each package of BROKEN (the installer with one table changed)
-      breaks its rule, and that the package code changes with every input and only with them.
+      it keeps every rule and links Apps to HOMEPAGE, that each package of BROKEN (the installer
+      with one table changed) breaks its rule, and that the package code changes with every
+      input and only with them.
 Wine accepts packages that break these rules; Windows Installer does not always.
 Exits 77 (skipped) when msitools is missing.
 """
@@ -486,13 +487,13 @@ BROKEN = [
 ]
 
 
-def make_msi(tree, output, version, payload, epoch="1700000000"):
-    subprocess.run(["bash", os.path.join(tree, "packaging", "make-msi.sh"), output, version, payload],
-                   check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=epoch))
+def make_msi(tree, output, version, payload, homepage, epoch="1700000000"):
+    subprocess.run(["bash", os.path.join(tree, "packaging", "make-msi.sh"), output, version, payload,
+                    homepage], check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=epoch))
     return output
 
 
-def test(build, version):
+def test(build, version, homepage):
     failures = []
     work = tempfile.mkdtemp(prefix="pux-msi-rules.")
     try:
@@ -507,10 +508,13 @@ def test(build, version):
         # make-msi.sh sources the scripts' shared library.
         os.mkdir(os.path.join(tree, "scripts"))
         shutil.copy(os.path.join(ROOT, "scripts", "library.sh"), os.path.join(tree, "scripts"))
-        msi = make_msi(tree, os.path.join(work, "pux-gui.msi"), version, payload)
+        msi = make_msi(tree, os.path.join(work, "pux-gui.msi"), version, payload, homepage)
 
         for rule, problem in broken_rules(msi, version):
             failures.append("the installer breaks %s: %s" % (rule, problem))
+        about = Package(msi).property("ARPURLINFOABOUT")
+        if about != homepage:
+            failures.append("Apps links to '%s', not the project's address %s" % (about, homepage))
         mutants = os.path.join(work, "mutants")
         os.mkdir(mutants)
         for rule, what, table, change in BROKEN:
@@ -519,7 +523,7 @@ def test(build, version):
                 failures.append("%s: %s, and the check did not see it" % (rule, what))
 
         # The package code: the same inputs give the same bytes; any changed input, a new code.
-        again = make_msi(tree, os.path.join(work, "again.msi"), version, payload)
+        again = make_msi(tree, os.path.join(work, "again.msi"), version, payload, homepage)
         if open(msi, "rb").read() != open(again, "rb").read():
             failures.append("the same inputs gave two different packages")
         changes = [("the shortcut's description", "packaging/pux-gui.wxs",
@@ -534,7 +538,7 @@ def test(build, version):
             assert old in original, "%s holds no '%s'" % (path, old)
             with open(source, "w") as f:
                 f.write(original.replace(old, new, 1))
-            changed = make_msi(tree, os.path.join(work, "changed.msi"), version, payload)
+            changed = make_msi(tree, os.path.join(work, "changed.msi"), version, payload, homepage)
             with open(source, "w") as f:
                 f.write(original)
             code = Package(changed).package_code
@@ -543,15 +547,16 @@ def test(build, version):
             codes[code] = "the package with %s changed" % what
         with open(os.path.join(payload, "README.txt"), "a") as f:
             f.write("\n")
-        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), version, payload)).package_code
+        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), version, payload, homepage)).package_code
         if code in codes:
             failures.append("the read-me changed, and the package code is that of %s" % codes[code])
         codes[code] = "the package with another read-me"
         major, minor, patch = version.split(".")
         other = "%s.%s.%d" % (major, minor, int(patch) + 1)
-        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), other, payload)).package_code
+        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), other, payload, homepage)).package_code
         if code in codes:
             failures.append("the version changed, and the package code is that of %s" % codes[code])
+
     finally:
         shutil.rmtree(work)
     for failure in failures:
@@ -564,14 +569,14 @@ def test(build, version):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("check", "test"):
+    if len(sys.argv) != 4 + (sys.argv[1:2] == ["test"]) or sys.argv[1] not in ("check", "test"):
         sys.exit(__doc__.split("\n\n")[0] + "\n" + __doc__.split("\n\n")[1])
     for tool in ("msiinfo", "msibuild", "wixl"):
         if not shutil.which(tool):
             print("SKIPPED: %s is not installed" % tool)
             return 77
     if sys.argv[1] == "test":
-        return test(os.path.abspath(sys.argv[2]), sys.argv[3])
+        return test(os.path.abspath(sys.argv[2]), sys.argv[3], sys.argv[4])
     problems = broken_rules(sys.argv[2], sys.argv[3])
     for rule, problem in problems:
         print("%s: %s" % (rule, problem))

@@ -8,19 +8,21 @@
 #   - the registered open command, started as Explorer starts it (in the file's folder, "%1" the
 #     file's full name) on a TeX file in a folder with a blank, opens the dialog on that file,
 #     and Run (typed with xdotool) hands the file to the stand-in pux intact;
-#   - Apps lists one PuX launcher, of this version: the upgrade replaced the older one;
+#   - Apps lists one PuX launcher, of this version, linking to the project's address: the
+#     upgrade replaced the older one;
 #   - after `msiexec /x`, the prefix's files are those it had before the first install, and no
 #     registry value names the launcher.
 #
-# Usage: installer.sh PLATFORM TOOLS_DIR BUILD_DIR VERSION
+# Usage: installer.sh PLATFORM TOOLS_DIR BUILD_DIR VERSION HOMEPAGE
 #   PLATFORM  windows (the only one the installer is for)
 #   TOOLS_DIR the build's folder of stand-ins
 #   BUILD_DIR the Windows build: its pux-gui.exe and packaging/README.txt, LICENSE.txt
 #   VERSION   the project's version
+#   HOMEPAGE  the project's address
 # Exits 77 (skipped) when wixl, Wine, Xvfb or xdotool is missing.
 set -euo pipefail
 
-platform=$1 tools=$(realpath "$2") build=$(realpath "$3") version=$4
+platform=$1 tools=$(realpath "$2") build=$(realpath "$3") version=$4 homepage=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 require_tools wixl wine wineserver Xvfb xdotool python3
@@ -46,8 +48,8 @@ IFS=. read -r major minor patch <<<"$version"
 older=$major.$minor.$((patch - 1))
 [ "$patch" -gt 0 ] || older=$major.$((minor - 1)).9
 [ "$minor" -gt 0 ] || [ "$patch" -gt 0 ] || older=$((major - 1)).9.9
-bash "$here/../../packaging/make-msi.sh" "$work/older.msi" "$older" "$work/payload"
-bash "$here/../../packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/payload"
+bash "$here/../../packaging/make-msi.sh" "$work/older.msi" "$older" "$work/payload" "$homepage"
+bash "$here/../../packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/payload" "$homepage"
 
 step="making the prefix"
 wineboot -i >/dev/null 2>&1 </dev/null || true
@@ -105,6 +107,8 @@ uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$p
     fail "Apps shows version '$(registry_value "$uninstall_key" DisplayVersion)', not $version"
 [ "$(registry_value "$uninstall_key" Publisher)" = "The PuX launcher authors" ] ||
     fail "Apps shows no publisher"
+[ "$(registry_value "$uninstall_key" URLInfoAbout)" = "$homepage" ] ||
+    fail "Apps links to '$(registry_value "$uninstall_key" URLInfoAbout)', not $homepage"
 
 step="checking what was installed"
 install_dir=$(unix_path_of LOCALAPPDATA)/Programs/"PuX launcher"

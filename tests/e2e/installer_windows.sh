@@ -11,13 +11,14 @@
 #   - the removal that the Apps entry starts (its UninstallString) says that the launcher is
 #     being removed and was removed, never that it was installed, and removes it.
 #
-# Usage: installer_windows.sh BUILD_DIR VERSION
+# Usage: installer_windows.sh BUILD_DIR VERSION HOMEPAGE
 #   BUILD_DIR the Windows build: its pux-gui.exe and packaging/README.txt, LICENSE.txt
 #   VERSION   the project's version
+#   HOMEPAGE  the project's address
 # Exits 77 (skipped) when wixl, Wine, Xvfb, xdotool, imagemagick or tesseract is missing.
 set -euo pipefail
 
-build=$(realpath "$1") version=$2
+build=$(realpath "$1") version=$2 homepage=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 require_tools wixl wine wineserver Xvfb xdotool import convert tesseract
@@ -37,13 +38,13 @@ start_display 1280x1024x24
 mkdir "$work/payload"
 cp "$build/pux-gui.exe" "$build/packaging/README.txt" "$build/packaging/LICENSE.txt" "$work/payload/"
 IFS=. read -r major minor patch <<<"$version"
-bash "$here/../../packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/payload"
+bash "$here/../../packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/payload" "$homepage"
 msi=$(windows_path "$work/pux-gui.msi")
 # The older version: one below this one, whichever part that takes.
 older=$major.$minor.$((patch - 1))
 [ "$patch" -gt 0 ] || older=$major.$((minor - 1)).9
 [ "$minor" -gt 0 ] || [ "$patch" -gt 0 ] || older=$((major - 1)).9.9
-bash "$here/../../packaging/make-msi.sh" "$work/older.msi" "$older" "$work/payload"
+bash "$here/../../packaging/make-msi.sh" "$work/older.msi" "$older" "$work/payload" "$homepage"
 
 step="making the prefix"
 wineboot -i >/dev/null 2>&1 </dev/null || true
