@@ -526,6 +526,13 @@ def test(build, version, homepage):
         again = make_msi(tree, os.path.join(work, "again.msi"), version, payload, homepage)
         if open(msi, "rb").read() != open(again, "rb").read():
             failures.append("the same inputs gave two different packages")
+        # Two builds of the same sources at other times: only the bytes that each build made,
+        # its times among them, tell the two packages apart.
+        later = make_msi(tree, os.path.join(work, "later.msi"), version, payload, homepage, "1700086400")
+        if open(later, "rb").read() == open(msi, "rb").read():
+            failures.append("a build of another time gave the same bytes")
+        elif Package(later).package_code == Package(msi).package_code:
+            failures.append("a build of another time gave other bytes under the same package code")
         changes = [("the shortcut's description", "packaging/pux-gui.wxs",
                     "Run the pux TeX to HTML translator on a TeX file", "Run pux on a TeX file"),
                    ("a window's text", "packaging/msi-tables.py", "Installation cancelled", "Cancelled"),
