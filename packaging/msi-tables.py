@@ -220,8 +220,9 @@ def user_interface(tables):
     answers = [("A", "&Abort", "ErrorAbort"), ("C", "&Cancel", "ErrorCancel"),
                ("I", "&Ignore", "ErrorIgnore"), ("N", "&No", "ErrorNo"), ("O", "&OK", "ErrorOk"),
                ("R", "&Retry", "ErrorRetry"), ("Y", "&Yes", "ErrorYes")]
+    # The tab order is one loop from the message through every button and back to the message.
     for i, (name, label, answer) in enumerate(answers):
-        following = answers[(i + 1) % len(answers)][0]
+        following = answers[i + 1][0] if i + 1 < len(answers) else "ErrorText"
         button("PuxErrorDlg", name, 15 + 36 * i, 75, label, [("EndDialog", answer)], following)
 
     properties = tables["Property"]

@@ -363,6 +363,35 @@ def standard_dialogs(package, version):
     return problems
 
 
+def tab_loops(package, version):
+    problems = []
+    for dialog in package.rows("Dialog"):
+        name, first = dialog["Dialog"], dialog["Control_First"]
+        following = {row["Control"]: row["Control_Next"] for row in package.rows("Control")
+                     if row["Dialog_"] == name}
+        if first not in following:
+            problems.append("dialog %s's first control '%s' is none of its controls" % (name, first))
+            continue
+        seen, control = [], first
+        while control not in seen:
+            seen.append(control)
+            control = following.get(control, "")
+            if not control:
+                problems.append("dialog %s's tab order ends at %s" % (name, seen[-1]))
+                break
+            if control not in following:
+                problems.append("dialog %s's tab order leads from %s to no control" % (name, seen[-1]))
+                break
+        else:
+            if control != first:
+                problems.append("dialog %s's tab order loops back to %s, not to its first control %s"
+                                % (name, control, first))
+        left_out = sorted(c for c, n in following.items() if n and c not in seen)
+        if left_out and control == first:
+            problems.append("dialog %s's tab loop misses %s" % (name, ", ".join(left_out)))
+    return problems
+
+
 def install_location(package, version):
     actions = {row["Action"]: row for row in package.rows("CustomAction")
                if int(row["Type"]) & 0x3F == 51 and row["Source"] == "ARPINSTALLLOCATION"}
@@ -413,6 +442,8 @@ RULES = [
     ("ICE20", "a package with windows has Exit, UserExit and FatalError dialogs in both UI "
      "sequences, and an error dialog as the installer needs it",
      "ICE20, " + DOCS + "ice20", standard_dialogs),
+    ("ICE23", "each dialog's tab order is one closed loop from its first control back to it, "
+     "through every control that names a next one", "ICE23, " + DOCS + "ice23", tab_loops),
     ("install location", "ARPINSTALLLOCATION is set to the install folder after costing, so that "
      "Apps shows where the program is", "ARPINSTALLLOCATION property, " + DOCS + "arpinstalllocation",
      install_location),
@@ -482,6 +513,9 @@ BROKEN = [
      lambda lines: [line for line in lines if "ALLUSERS" not in line]),
     ("ICE105", "a per-machine folder is named", "Directory", append("ProgramFilesFolder\tTARGETDIR\t.")),
     ("ICE20", "the UserExit dialog is not shown", "InstallUISequence", drop("PuxUserExitDlg")),
+    ("ICE23", "the error dialog's last button leads back to its second", "Control",
+     lambda lines: [line.replace("\tErrorText\t", "\tA\t") if line.startswith("PuxErrorDlg\tY\t")
+                    else line for line in lines]),
     ("install location", "nothing sets ARPINSTALLLOCATION", "InstallExecuteSequence", drop("PuxSetInstallLocation")),
     ("program version", "the program has no version", "File", edit("pux_gui.exe", 4, "")),
 ]
