@@ -53,7 +53,7 @@ stand_in_code="{00000000-0000-0000-0000-000000000000}"
 # wixl finds the files by the names in the source, relative to the folder it runs in.
 (cd "$work" && wixl -D Version="$version" -D Homepage="$homepage" -D ProductCode="$product_code" \
     -D PackageCode="$stand_in_code" -o "$work/out.msi" "$here/pux-gui.wxs")
-python3 "$here/msi-tables.py" "$work/out.msi" "$version"
+python3 "$here/msi-tables.py" "$work/out.msi" "$version" "$work/pux-gui.exe"
 python3 "$here/msi-summary.py" "$work/out.msi" "$epoch" "$stand_in_code"
 inputs=$(cd "$work" && sha256sum pux-gui.exe README.txt LICENSE.txt pux-gui.ico out.msi &&
     cd "$here" && sha256sum pux-gui.wxs make-msi.sh msi-tables.py msi-summary.py)

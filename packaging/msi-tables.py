@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Completes the tables of the MSI that wixl wrote, where wixl cannot write what Windows Installer asks.
 
-Usage: msi-tables.py MSI VERSION
+Usage: msi-tables.py MSI VERSION PROGRAM
 
-VERSION is the project's (MAJOR.MINOR.PATCH). In place, with msitools' msiinfo and msibuild:
+VERSION is the project's (MAJOR.MINOR.PATCH), PROGRAM the pux-gui.exe that the MSI carries. In
+place, with msitools' msiinfo and msibuild:
   - every long file or folder name gets a short (8.3) name beside it, "SHORT~1|Long name": where
     short names are enforced (SHORTFILENAMES, volumes without long names) the installer uses them,
     and fails on a name that has none;
   - pux-gui.exe gets its version in the File table, MAJOR.MINOR.PATCH.0 as in its version
-    resource, so that the installer compares versions, not hashes, when it meets the file again;
+    resource, so that the installer compares versions, not hashes, when it meets the file again,
+    and the language of that resource beside it, which a versioned file is to have;
   - ARPINSTALLLOCATION is set to the install folder once costing knows it, so that Apps names it;
   - the user interface: a progress window while the installer works, an end window that says
     what was done and where the launcher is, and windows of their own for an error, a cancel and
@@ -17,6 +19,7 @@ Nothing here depends on time or chance: the same package and version give the sa
 """
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -252,10 +255,30 @@ def user_interface(tables):
     return [dialog, control, event, mapping, style, action_text]
 
 
+def version_languages(program):
+    """The languages of PROGRAM's version resource, as its Translation value lists them."""
+    with open(program, "rb") as f:
+        data = f.read()
+    root = data.find("VS_VERSION_INFO\0".encode("utf-16-le"))
+    key = "Translation\0".encode("utf-16-le")
+    at = data.find(key, root)
+    if root < 6 or at < 0:
+        fail(program + " has no version resource with a Translation value")
+    # Each block of the resource starts on a 32-bit boundary from the resource's start, and a
+    # value follows its key on the next one: a list of (language, code page) pairs of words.
+    root -= 6
+    length = struct.unpack_from("<H", data, at - 4)[0] // 4
+    value = root + (at + len(key) - root + 3) // 4 * 4
+    pairs = [struct.unpack_from("<HH", data, value + 4 * i) for i in range(length)]
+    if not pairs:
+        fail(program + "'s version resource names no language")
+    return [language for language, _ in pairs]
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__.split("\n\n")[1])
-    msi, version = sys.argv[1], sys.argv[2]
+    msi, version, program_file = sys.argv[1], sys.argv[2], sys.argv[3]
     if not re.fullmatch(r"[0-9]+\.[0-9]+\.[0-9]+", version):
         fail("not a version: " + version)
     names = ["Directory", "Shortcut", "File", "MsiFileHash", "Property", "CustomAction",
@@ -270,6 +293,7 @@ def main():
     if len(program) != 1:
         fail("no pux_gui.exe in the File table")
     program[0][files.column("Version")] = version + ".0"
+    program[0][files.column("Language")] = ",".join(str(l) for l in version_languages(program_file))
     # The installer checks a hash only for a file without a version.
     hashes = tables["MsiFileHash"]
     hashes.rows = [row for row in hashes.rows if row[0] != "pux_gui.exe"]

@@ -363,6 +363,17 @@ def standard_dialogs(package, version):
     return problems
 
 
+def versioned_files_have_language(package, version):
+    # A Version that names another File row makes the file a companion, which has no version of
+    # its own; a font needs no language.
+    files = {row["File"] for row in package.rows("File")}
+    fonts = {row["File_"] for row in package.rows("Font")}
+    return ["file %s has the version %s but no language" % (row["File"], row["Version"])
+            for row in package.rows("File")
+            if row["Version"] and row["Version"] not in files and row["File"] not in fonts
+            and not row["Language"]]
+
+
 def tab_loops(package, version):
     problems = []
     for dialog in package.rows("Dialog"):
@@ -442,6 +453,8 @@ RULES = [
     ("ICE20", "a package with windows has Exit, UserExit and FatalError dialogs in both UI "
      "sequences, and an error dialog as the installer needs it",
      "ICE20, " + DOCS + "ice20", standard_dialogs),
+    ("ICE60", "a file with a version, not a font, has a language, as its version resource "
+     "names it", "ICE60, " + DOCS + "ice60", versioned_files_have_language),
     ("ICE23", "each dialog's tab order is one closed loop from its first control back to it, "
      "through every control that names a next one", "ICE23, " + DOCS + "ice23", tab_loops),
     ("install location", "ARPINSTALLLOCATION is set to the install folder after costing, so that "
@@ -518,6 +531,7 @@ BROKEN = [
                     else line for line in lines]),
     ("install location", "nothing sets ARPINSTALLLOCATION", "InstallExecuteSequence", drop("PuxSetInstallLocation")),
     ("program version", "the program has no version", "File", edit("pux_gui.exe", 4, "")),
+    ("ICE60", "the program has a version but no language", "File", edit("pux_gui.exe", 5, "")),
 ]
 
 
