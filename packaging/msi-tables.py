@@ -110,9 +110,12 @@ TEXTS = [
      "The administrative image is written"),
     ("PuxEndText",
      "Start it from the Start menu: PuX launcher. Or right-click a TeX file and choose Open "
-     "with, then PuX launcher. Its files are in [INSTALLDIR]",
+     "with, then PuX launcher. Its files are in the folder below.",
      "Its files, its Start-menu entry and its place in Open with for TeX files are gone.",
-     "The image of " + PRODUCT + " is in [TARGETDIR]."),
+     "The image of " + PRODUCT + " is in the folder below."),
+    # The folder has a line of its own, with room below it: a long user name makes the path
+    # wrap. A folder's path ends in a backslash, which is why no sentence ends in one.
+    ("PuxEndFolder", "[INSTALLDIR]", "", "[TARGETDIR]"),
     ("PuxUserExitTitle", "Installation cancelled", "Removal cancelled", "Cancelled"),
     ("PuxUserExitText", "The PuX launcher was not installed. Nothing was changed.",
      "The PuX launcher was not removed. It is installed as it was.",
@@ -177,16 +180,20 @@ def user_interface(tables):
             event.add(Dialog_=name, Control_=control_name, Event=kind, Argument=argument,
                       Condition="1", Ordering=ordering)
 
-    # An end window: a title, a text and Finish, which Return and Escape press.
-    def end_window(name, title, body):
-        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=125,
+    # An end window: a title, a text, a folder if it names one, and Finish, which Return and
+    # Escape press.
+    def end_window(name, title, body, folder=None):
+        extra = 28 if folder else 0
+        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=125 + extra,
                    Attributes=VISIBLE | MODAL, Title="[ProductName]", Control_First="Finish",
                    Control_Default="Finish", Control_Cancel="Finish")
         text(name, "Title", 12, 16, "{\\PuxTitle}[%s]" % title)
-        text(name, "Body", 34, 60, "[%s]" % body)
-        button(name, "Finish", WIDTH - 71, 98, "&Finish", [("EndDialog", "Return")], "Finish")
+        text(name, "Body", 34, 44 if folder else 60, "[%s]" % body)
+        if folder:
+            text(name, "Folder", 80, 40, "[%s]" % folder)
+        button(name, "Finish", WIDTH - 71, 98 + extra, "&Finish", [("EndDialog", "Return")], "Finish")
 
-    end_window("PuxExitDlg", "PuxEndTitle", "PuxEndText")
+    end_window("PuxExitDlg", "PuxEndTitle", "PuxEndText", "PuxEndFolder")
     end_window("PuxUserExitDlg", "PuxUserExitTitle", "PuxUserExitText")
     end_window("PuxFatalErrorDlg", "PuxFatalTitle", "PuxFatalText")
 

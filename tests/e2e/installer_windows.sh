@@ -138,6 +138,8 @@ wait_for_text 'Start menu' 60 || fail "no window said the launcher is installed"
 grep -qiE 'Installing the PuX launcher' "$work/seen" || fail "no progress window named the product"
 grep -qiE 'PuX launcher is installed' "$work/seen" || fail "the end window does not say the launcher is installed"
 grep -qiE 'Open with' "$work/seen" || fail "the end window does not name Open with"
+grep -qiE 'files are in the folder below\.' "$work/seen" || fail "the end window does not end its sentence on the folder"
+grep -qiE 'AppData.Local.Programs.Pux launcher' "$work/seen" || fail "the end window does not show the folder whole"
 press_in_installer Return
 finish_msiexec || fail "msiexec /i exited with $?"
 [ -f "$(install_dir)/Programs/PuX launcher/pux-gui.exe" ] || fail "the program is not installed"
