@@ -129,16 +129,40 @@ TEXTS = [
      "Stop writing the administrative image?"),
 ]
 
-# The progress window's line for each action it shows.
+# The progress window's line for each standard action that a run goes through. Every action of
+# the sequences runs whether the run installs or removes (RemoveFiles in a first install,
+# InstallFiles in a removal), and Windows Installer shows the same line in either: so each line
+# names what the action works on, and the window's title says whether it is installed or
+# removed. Windows Installer has lines of its own for the actions without one here ("Removing
+# files", "Validating install"), which speak of one direction; main() wants a line here for every
+# standard action of the sequences. RemoveExistingProducts runs only in an upgrade, where its
+# line is true.
 ACTION_TEXTS = [
-    ("InstallFiles", "Copying the program and its files"),
-    ("CreateShortcuts", "Adding the Start-menu entry"),
-    ("WriteRegistryValues", "Adding the launcher to Open with for TeX files"),
-    ("RemoveFiles", "Removing the program and its files"),
-    ("RemoveShortcuts", "Removing the Start-menu entry"),
-    ("RemoveRegistryValues", "Removing the launcher from Open with"),
+    ("FindRelatedProducts", "Other versions of the launcher"),
+    ("LaunchConditions", "The conditions for your user"),
+    ("ValidateProductID", "The product"),
+    ("CostInitialize", "The space needed"),
+    ("FileCost", "The space needed"),
+    ("CostFinalize", "The space needed"),
+    ("MigrateFeatureStates", "The parts of the launcher"),
+    ("ExecuteAction", "The launcher"),
+    ("InstallValidate", "Files in use and the space needed"),
+    ("InstallInitialize", "The launcher"),
+    ("InstallAdminPackage", "The administrative image"),
+    ("ProcessComponents", "The record of the launcher's parts"),
+    ("UnpublishFeatures", "The record of the launcher's parts"),
+    ("PublishFeatures", "The record of the launcher's parts"),
+    ("PublishProduct", "The record of the launcher"),
+    ("RegisterUser", "The record of your user"),
+    ("RegisterProduct", "The entry in Apps"),
+    ("RemoveFiles", "The program and its files"),
+    ("InstallFiles", "The program and its files"),
+    ("RemoveShortcuts", "The Start-menu entry"),
+    ("CreateShortcuts", "The Start-menu entry"),
+    ("RemoveRegistryValues", "Open with for TeX files"),
+    ("WriteRegistryValues", "Open with for TeX files"),
+    ("InstallFinalize", "The launcher"),
     ("RemoveExistingProducts", "Removing the older version"),
-    ("RegisterProduct", "Registering the launcher in Apps"),
 ]
 
 VISIBLE, MODAL, ERROR_DIALOG = 1, 2, 65536
@@ -313,7 +337,26 @@ def main():
     tables["InstallExecuteSequence"].add(Action="PuxSetInstallLocation",
                                          Sequence=cost_finalize + 1)
 
+    # RemoveExistingProducts removes the products that FindRelatedProducts put in the upgrade
+    # table's properties (those not only detected), and nothing else: it runs when one is set.
+    upgrade = Table.export(msi, "Upgrade")
+    found = [row[upgrade.column("ActionProperty")] for row in upgrade.rows
+             if not int(row[upgrade.column("Attributes")] or 0) & 2]
+    sequence = tables["InstallExecuteSequence"]
+    removal = [row for row in sequence.rows if row[0] == "RemoveExistingProducts"]
+    if len(removal) != 1 or not found:
+        fail("no RemoveExistingProducts for an upgrade")
+    removal[0][sequence.column("Condition")] = " OR ".join(found)
+
     new_tables = user_interface(tables)
+    # A standard action without a line here would show Windows Installer's own.
+    own = {row[0] for row in tables["CustomAction"].rows} | {row[0] for row in new_tables[0].rows}
+    lines = {action for action, _ in ACTION_TEXTS}
+    for name in ("InstallExecuteSequence", "InstallUISequence", "AdminExecuteSequence",
+                 "AdminUISequence"):
+        for row in tables[name].rows if name in tables else Table.export(msi, name).rows:
+            if row[0] not in own | lines:
+                fail("no progress line for %s in %s" % (row[0], name))
     with tempfile.TemporaryDirectory() as folder:
         command = ["msibuild", msi]
         for table in list(tables.values()) + new_tables:

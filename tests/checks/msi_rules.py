@@ -403,6 +403,32 @@ def tab_loops(package, version):
     return problems
 
 
+SEQUENCES = ("InstallExecuteSequence", "InstallUISequence", "AdminExecuteSequence", "AdminUISequence")
+ONE_WAY = re.compile(r"\b(remov|delet|unpublish|unregist|uninstall|install|copy|copying|add|creat|publish|regist|writ)",
+                     re.I)
+
+
+def progress_lines(package, version):
+    """Every standard action shows a line of the package's own, which holds whether the run
+    installs or removes; only an action that runs in an upgrade alone may say it removes."""
+    own = {row["Action"] for row in package.rows("CustomAction")} | {row["Dialog"] for row in package.rows("Dialog")}
+    texts = {row["Action"]: row["Description"] for row in package.rows("ActionText")}
+    upgrade = {row["ActionProperty"] for row in package.rows("Upgrade") if not int(row["Attributes"] or 0) & 2}
+    problems = []
+    for table in SEQUENCES:
+        for row in package.rows(table):
+            action = row["Action"]
+            if action in own:
+                continue
+            if action not in texts:
+                problems.append("%s in %s shows Windows Installer's own line" % (action, table))
+            elif ONE_WAY.search(texts[action]) and not (row["Condition"] in upgrade and
+                                                       texts[action].startswith("Removing")):
+                problems.append("%s in %s shows '%s' whether the run installs or removes"
+                                % (action, table, texts[action]))
+    return problems
+
+
 def install_location(package, version):
     actions = {row["Action"]: row for row in package.rows("CustomAction")
                if int(row["Type"]) & 0x3F == 51 and row["Source"] == "ARPINSTALLLOCATION"}
@@ -457,6 +483,9 @@ RULES = [
      "names it", "ICE60, " + DOCS + "ice60", versioned_files_have_language),
     ("ICE23", "each dialog's tab order is one closed loop from its first control back to it, "
      "through every control that names a next one", "ICE23, " + DOCS + "ice23", tab_loops),
+    ("progress lines", "every standard action of the sequences has a progress line of the "
+     "package's own, true whether the run installs or removes, since every action runs in both",
+     "ActionText table, " + DOCS + "actiontext-table", progress_lines),
     ("install location", "ARPINSTALLLOCATION is set to the install folder after costing, so that "
      "Apps shows where the program is", "ARPINSTALLLOCATION property, " + DOCS + "arpinstalllocation",
      install_location),
@@ -529,6 +558,11 @@ BROKEN = [
     ("ICE23", "the error dialog's last button leads back to its second", "Control",
      lambda lines: [line.replace("\tErrorText\t", "\tA\t") if line.startswith("PuxErrorDlg\tY\t")
                     else line for line in lines]),
+    ("progress lines", "the removal of files says so in a first install", "ActionText",
+     edit("RemoveFiles", 1, "Removing the program and its files")),
+    ("progress lines", "the removal of an older version runs in every install", "InstallExecuteSequence",
+     edit("RemoveExistingProducts", 1, "")),
+    ("progress lines", "an action shows Windows Installer's own line", "ActionText", drop("UnpublishFeatures")),
     ("install location", "nothing sets ARPINSTALLLOCATION", "InstallExecuteSequence", drop("PuxSetInstallLocation")),
     ("program version", "the program has no version", "File", edit("pux_gui.exe", 4, "")),
     ("ICE60", "the program has a version but no language", "File", edit("pux_gui.exe", 5, "")),

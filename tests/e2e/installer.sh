@@ -11,7 +11,9 @@
 #   - Apps lists one PuX launcher, of this version, linking to the project's address: the
 #     upgrade replaced the older one;
 #   - after `msiexec /x`, the prefix's files are those it had before the first install, and no
-#     registry value names the launcher.
+#     registry value names the launcher;
+#   - no progress line of the first install or of the upgrade speaks of removing, and none of
+#     the removal of installing.
 #
 # Usage: installer.sh PLATFORM TOOLS_DIR BUILD_DIR VERSION HOMEPAGE
 #   PLATFORM  windows (the only one the installer is for)
@@ -35,6 +37,7 @@ show_evidence() {
     show_file "stand-in log" "$work/stand-in.log"
     show_file "launcher output" "$work/launcher.out" 40
     show_file "msiexec log" "$work/msiexec.log" 40
+    show_file "progress lines" "$work/progress-lines" 60
 }
 clean_up_more() { wineserver -k 2>/dev/null || true; }
 step="building the installers"
@@ -64,6 +67,30 @@ msiexec() {
     wineserver -w
     [ "$status" -eq 0 ] || fail "msiexec $* exited with $status"
 }
+# The progress lines of the last run, one "ACTION<TAB>line" each. Windows Installer hands each
+# action's line to the progress window, and with no windows (/qn) to the log, as "Action TIME:
+# ACTION. LINE": the lines are the same either way, and only the log can be read whole.
+progress_lines() {
+    tr -d '\r' <"$work/msiexec.log" | sed -n 's/^Action [0-9:]*: \([A-Za-z0-9_]*\)\. \(..*\)$/\1\t\2/p'
+}
+# Fails unless the last run showed progress lines, none of which matches $1; $3, if given, is
+# an action whose line may.
+check_progress_lines() {
+    local wrong=$1 what=$2 allowed=${3:-}
+    progress_lines >"$work/progress-lines"
+    if [ -n "$allowed" ]; then
+        grep -v "^$allowed"$'\t' "$work/progress-lines" >"$work/progress-lines-checked" || true
+    else
+        cp "$work/progress-lines" "$work/progress-lines-checked"
+    fi
+    grep -q . "$work/progress-lines" || fail "the log of $what has no progress line"
+    if grep -iE $'\t.*('"$wrong"')' "$work/progress-lines-checked" >"$work/wrong-lines"; then
+        fail "progress lines of $what say what it does not do:
+$(cat "$work/wrong-lines")"
+    fi
+}
+installing_words='remov|delet|unpublish|unregist|uninstall'
+removing_words='install|copy|copying|adding|creat|publish|regist|writ'
 # The Windows value of environment variable $1 of the prefix's user.
 windows_variable() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
 # The Linux path of the folder that environment variable $1 names.
@@ -97,10 +124,14 @@ step="installing the older version"
 msiexec /i 'Z:\'"${work//\//\\}"'\older.msi'
 [ "$(products | wc -l)" = 1 ] || fail "after the first install Apps lists: $(products)"
 older_product=$(products)
+check_progress_lines "$installing_words" "the first install"
 step="installing this version over it"
 msiexec /i 'Z:\'"${work//\//\\}"'\pux-gui.msi'
 [ "$(products | wc -l)" = 1 ] || fail "after the upgrade Apps lists, not one entry: $(products)"
 [ "$(products)" != "$older_product" ] || fail "the upgrade left the older product installed"
+# The upgrade removes the older version, and says so: only the removal of the older version may
+# speak of removing.
+check_progress_lines "$installing_words" "the upgrade" "RemoveExistingProducts"
 product_code=$(products | sed 's/|.*//')
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
 [ "$(registry_value "$uninstall_key" DisplayVersion)" = "$version" ] ||
@@ -198,6 +229,7 @@ cd "$work"
 step="uninstalling"
 msiexec /x 'Z:\'"${work//\//\\}"'\pux-gui.msi'
 [ -z "$(products)" ] || fail "Apps still lists $(products)"
+check_progress_lines "$removing_words" "the removal"
 # Windows Installer's own folders (its cache of packages, and of the icons for Apps) come with
 # the first MSI of any program and stay, as on Windows; whatever the launcher left in them would
 # still show.
