@@ -28,6 +28,7 @@ failure_context() { echo "installer windows, $step"; }
 show_evidence() {
     show_file "texts read from the screen" "$work/texts" 60
     show_file "msiexec output" "$work/msiexec.out" 20
+    show_file "msiexec log" "$work/msiexec.log" 40
 }
 clean_up_more() { wineserver -k 2>/dev/null || true; }
 step="building the installers"
@@ -103,7 +104,8 @@ press_in_installer() {
 # Starts msiexec with windows in the background; finish_msiexec waits for it and gives its status.
 start_msiexec() {
     echo "--- msiexec $*" >>"$work/texts"
-    wine msiexec "$@" </dev/null >"$work/msiexec.out" 2>&1 &
+    rm -f "$work/msiexec.log"
+    wine msiexec "$@" /l*v "$(windows_path "$work/msiexec.log")" </dev/null >"$work/msiexec.out" 2>&1 &
     msiexec_pid=$!
 }
 finish_msiexec() {
@@ -135,13 +137,23 @@ if finish_msiexec; then fail "msiexec /i ALLUSERS=1 succeeded"; fi
 step="installing with windows"
 start_msiexec /i "$msi"
 wait_for_text 'Start menu' 60 || fail "no window said the launcher is installed"
-grep -qiE 'Installing the PuX launcher' "$work/seen" || fail "no progress window named the product"
 grep -qiE 'PuX launcher is installed' "$work/seen" || fail "the end window does not say the launcher is installed"
 grep -qiE 'Open with' "$work/seen" || fail "the end window does not name Open with"
 grep -qiE 'files are in the folder below\.' "$work/seen" || fail "the end window does not end its sentence on the folder"
 grep -qiE 'AppData.Local.Programs.Pux launcher' "$work/seen" || fail "the end window does not show the folder whole"
 press_in_installer Return
 finish_msiexec || fail "msiexec /i exited with $?"
+# The progress window shows while the installer works, which for a package this small can be
+# less than the time that one picture of the screen takes: Wine 8 keeps it up long enough to be
+# read, Wine 10 not. What is asked of it is read from the run's log instead: the window was
+# shown before the installer set to work, and its title names the product.
+tr -d '\r' <"$work/msiexec.log" >"$work/msiexec-log.txt"
+first=$(grep -m 1 -oE '^Action start [0-9:]+: (PuxProgressDlg|ExecuteAction)\.$' "$work/msiexec-log.txt" | sed 's/.*: //')
+[ "$first" = PuxProgressDlg. ] || fail "the progress window did not show before the installer set to work"
+grep -qE '^Action ended [0-9:]+: PuxProgressDlg\. Return value 1\.$' "$work/msiexec-log.txt" ||
+    fail "the progress window did not show"
+grep -qE '^Property\([CS]\): PuxProgressTitle = Installing the PuX launcher$' "$work/msiexec-log.txt" ||
+    fail "the progress window's title does not name the product"
 [ -f "$(install_dir)/Programs/PuX launcher/pux-gui.exe" ] || fail "the program is not installed"
 [ "$(products | wc -l)" = 1 ] || fail "Apps lists, not one entry: $(products)"
 product_code=$(products | sed 's/|.*//')
