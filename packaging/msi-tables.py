@@ -12,6 +12,7 @@ place, with msitools' msiinfo and msibuild:
     resource, so that the installer compares versions, not hashes, when it meets the file again,
     and the language of that resource beside it, which a versioned file is to have;
   - ARPINSTALLLOCATION is set to the install folder once costing knows it, so that Apps names it;
+  - an upgrade removes the older version after it has installed this one, and only then;
   - the user interface: a progress window while the installer works, an end window that says
     what was done and where the launcher is, and windows of their own for an error, a cancel and
     a failed installation. Their texts say "installing" or "removing" as the run does.
@@ -347,6 +348,13 @@ def main():
     if len(removal) != 1 or not found:
         fail("no RemoveExistingProducts for an upgrade")
     removal[0][sequence.column("Condition")] = " OR ".join(found)
+    # It runs after InstallFinalize: the new version is installed first, and the older one's
+    # removal then leaves what both have, the components of the same codes, where they are. A
+    # removal first would delete the Start-menu shortcut and make it anew, which unpins the
+    # launcher from the taskbar. That takes every component to keep its code for as long as it
+    # installs the same things to the same place, which pux-gui.wxs promises.
+    finalize = [int(row[2]) for row in sequence.rows if row[0] == "InstallFinalize"][0]
+    removal[0][sequence.column("Sequence")] = str(finalize + 1)
 
     new_tables = user_interface(tables)
     # A standard action without a line here would show Windows Installer's own.

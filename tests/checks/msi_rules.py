@@ -429,6 +429,44 @@ def progress_lines(package, version):
     return problems
 
 
+def late_upgrade(package, version):
+    sequence = {row["Action"]: int(row["Sequence"]) for row in package.rows("InstallExecuteSequence")}
+    if "RemoveExistingProducts" not in sequence or \
+            sequence["RemoveExistingProducts"] <= sequence.get("InstallFinalize", 0):
+        return ["RemoveExistingProducts does not run after InstallFinalize: an upgrade removes "
+                "the Start-menu shortcut and makes it anew"]
+    return []
+
+
+def component_resources(package):
+    """What each component installs, by its code: its folder, key path and resources."""
+    result = {}
+    for component in package.rows("Component"):
+        name = component["Component"]
+        result[component["ComponentId"]] = (
+            name, component["Directory_"], component["KeyPath"],
+            sorted(row["FileName"] for row in package.rows("File") if row["Component_"] == name),
+            sorted((row["Root"], row["Key"], row["Name"]) for row in package.rows("Registry")
+                   if row["Component_"] == name),
+            sorted((row["Directory_"], row["Name"]) for row in package.rows("Shortcut")
+                   if row["Component_"] == name))
+    return result
+
+
+def component_rules(older, newer):
+    """Where two versions break the component rules: a component code that installs other
+    things, or one thing that moves to a component of another code."""
+    old, new = component_resources(older), component_resources(newer)
+    problems = ["component %s (%s) installs other things than in the older version" % (new[code][0], code)
+                for code in sorted(set(old) & set(new)) if old[code][1:] != new[code][1:]]
+    old_names = {resources[0]: code for code, resources in old.items()}
+    problems += ["component %s has the code %s, not the older version's %s" % (resources[0], code,
+                                                                             old_names[resources[0]])
+                 for code, resources in sorted(new.items())
+                 if resources[0] in old_names and old_names[resources[0]] != code]
+    return problems
+
+
 def install_location(package, version):
     actions = {row["Action"]: row for row in package.rows("CustomAction")
                if int(row["Type"]) & 0x3F == 51 and row["Source"] == "ARPINSTALLLOCATION"}
@@ -486,6 +524,11 @@ RULES = [
     ("progress lines", "every standard action of the sequences has a progress line of the "
      "package's own, true whether the run installs or removes, since every action runs in both",
      "ActionText table, " + DOCS + "actiontext-table", progress_lines),
+    ("late upgrade", "an upgrade installs the new version first and then removes the older one, "
+     "which keeps what both install (the Start-menu shortcut, and so a pin on the taskbar); "
+     "that order needs the component rules kept between versions, which the test checks on two",
+     "RemoveExistingProducts action, " + DOCS + "removeexistingproducts-action; Changing the "
+     "Component Code, " + DOCS + "changing-the-component-code", late_upgrade),
     ("install location", "ARPINSTALLLOCATION is set to the install folder after costing, so that "
      "Apps shows where the program is", "ARPINSTALLLOCATION property, " + DOCS + "arpinstalllocation",
      install_location),
@@ -563,6 +606,8 @@ BROKEN = [
     ("progress lines", "the removal of an older version runs in every install", "InstallExecuteSequence",
      edit("RemoveExistingProducts", 1, "")),
     ("progress lines", "an action shows Windows Installer's own line", "ActionText", drop("UnpublishFeatures")),
+    ("late upgrade", "the older version is removed before the install", "InstallExecuteSequence",
+     edit("RemoveExistingProducts", 2, "1401")),
     ("install location", "nothing sets ARPINSTALLLOCATION", "InstallExecuteSequence", drop("PuxSetInstallLocation")),
     ("program version", "the program has no version", "File", edit("pux_gui.exe", 4, "")),
     ("ICE60", "the program has a version but no language", "File", edit("pux_gui.exe", 5, "")),
@@ -604,6 +649,21 @@ def test(build, version, homepage):
             if rule not in broken:
                 failures.append("%s: %s, and the check did not see it" % (rule, what))
 
+        # The component rules between this version and the next, which a late removal of the
+        # older version needs; and a next version whose program has another component code is
+        # seen to break them.
+        major, minor, patch = version.split(".")
+        newer = make_msi(tree, os.path.join(work, "newer.msi"), "%s.%s.%d" % (major, minor, int(patch) + 1),
+                         payload, homepage)
+        for problem in component_rules(Package(msi), Package(newer)):
+            failures.append("the next version breaks the component rules: " + problem)
+        moved = mutate(newer, mutants, "Component", edit("Program", 1, "{0B8E6F3A-4C1D-4A7E-8F25-6D9C3E1A7B41}"))
+        if not component_rules(Package(msi), Package(moved)):
+            failures.append("the program's component has a new code in the next version, and the check did not see it")
+        changed_file = mutate(newer, mutants, "File", edit("LICENSE.txt", 1, "UserProgramsFolder"))
+        if not component_rules(Package(msi), Package(changed_file)):
+            failures.append("a file moved to another component in the next version, and the check did not see it")
+
         # The package code: the same inputs give the same bytes; any changed input, a new code.
         again = make_msi(tree, os.path.join(work, "again.msi"), version, payload, homepage)
         if open(msi, "rb").read() != open(again, "rb").read():
@@ -640,7 +700,6 @@ def test(build, version, homepage):
         if code in codes:
             failures.append("the read-me changed, and the package code is that of %s" % codes[code])
         codes[code] = "the package with another read-me"
-        major, minor, patch = version.split(".")
         other = "%s.%s.%d" % (major, minor, int(patch) + 1)
         code = Package(make_msi(tree, os.path.join(work, "changed.msi"), other, payload, homepage)).package_code
         if code in codes:

@@ -39,7 +39,10 @@ show_evidence() {
     show_file "msiexec log" "$work/msiexec.log" 40
     show_file "progress lines" "$work/progress-lines" 60
 }
-clean_up_more() { wineserver -k 2>/dev/null || true; }
+clean_up_more() {
+    [ -z "${watcher_pid:-}" ] || kill "$watcher_pid" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+}
 step="building the installers"
 
 use_new_wine_prefix
@@ -124,6 +127,29 @@ step="installing the older version"
 msiexec /i 'Z:\'"${work//\//\\}"'\older.msi'
 [ "$(products | wc -l)" = 1 ] || fail "after the first install Apps lists: $(products)"
 older_product=$(products)
+shortcut=$(unix_path_of APPDATA)/"Microsoft/Windows/Start Menu/Programs/PuX launcher.lnk"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
+# The taskbar unpins a program whose shortcut is deleted: an upgrade keeps the file, and only
+# writes it again. Each deletion or move of a file in its folder is written down meanwhile.
+python3 - "$(dirname "$shortcut")" >"$work/shortcut-folder-events" 2>&1 <<'WATCH' &
+import ctypes, os, struct, sys
+libc = ctypes.CDLL("libc.so.6", use_errno=True)
+IN_MOVED_FROM, IN_DELETE, IN_DELETE_SELF = 0x40, 0x200, 0x400
+fd = libc.inotify_init()
+if fd < 0 or libc.inotify_add_watch(fd, sys.argv[1].encode(), IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF) < 0:
+    sys.exit("cannot watch " + sys.argv[1])
+print("watching", flush=True)
+while True:
+    data = os.read(fd, 65536)
+    at = 0
+    while at < len(data):
+        _, mask, _, length = struct.unpack_from("iIII", data, at)
+        name = data[at + 16:at + 16 + length].rstrip(b"\0").decode("utf-8", "replace")
+        print({IN_MOVED_FROM: "moved", IN_DELETE: "deleted"}.get(mask & 0x240, "folder gone"), name, flush=True)
+        at += 16 + length
+WATCH
+watcher_pid=$!
+wait_until 10 'grep -q watching "$work/shortcut-folder-events"' || fail "could not watch the Start menu"
 check_progress_lines "$installing_words" "the first install"
 step="installing this version over it"
 msiexec /i 'Z:\'"${work//\//\\}"'\pux-gui.msi'
@@ -132,6 +158,12 @@ msiexec /i 'Z:\'"${work//\//\\}"'\pux-gui.msi'
 # The upgrade removes the older version, and says so: only the removal of the older version may
 # speak of removing.
 check_progress_lines "$installing_words" "the upgrade" "RemoveExistingProducts"
+kill "$watcher_pid" 2>/dev/null || true
+wait "$watcher_pid" 2>/dev/null || true
+watcher_pid=
+if grep -v '^watching$' "$work/shortcut-folder-events" | grep -qF 'PuX launcher.lnk'; then
+    fail "the upgrade deleted the Start-menu shortcut: $(cat "$work/shortcut-folder-events")"
+fi
 product_code=$(products | sed 's/|.*//')
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_code"
 [ "$(registry_value "$uninstall_key" DisplayVersion)" = "$version" ] ||
@@ -153,8 +185,6 @@ cmp -s "$here/../../resources/pux-gui.ico" \
     "$(unix_path_of APPDATA)/Microsoft/Installer/$product_code/pux_gui.ico" ||
     fail "the product's icon is not kept for Apps"
 
-shortcut=$(unix_path_of APPDATA)/"Microsoft/Windows/Start Menu/Programs/PuX launcher.lnk"
-[ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 documents="$(windows_variable USERPROFILE)\\Documents"
 # The shortcut's working folder and icon, from the strings at the end of a shell link.
 python3 - "$shortcut" >"$work/shortcut" <<'EOF' || fail "could not read the shortcut"
@@ -180,7 +210,10 @@ for bit, name in ((0x4, "name"), (0x8, "relative"), (0x10, "workdir"), (0x20, "a
 EOF
 grep -qixF "workdir=$documents" "$work/shortcut" ||
     fail "the shortcut does not start in $documents: $(cat "$work/shortcut")"
-grep -qi '^icon=.*pux_gui\.ico$' "$work/shortcut" || fail "the shortcut has not the program's icon: $(cat "$work/shortcut")"
+# The icon that Windows Installer keeps for the product installed now: the older version's went
+# with it.
+grep -qiF "\\Installer\\$product_code\\pux_gui.ico" "$work/shortcut" ||
+    fail "the shortcut has not the installed product's icon: $(cat "$work/shortcut")"
 grep -qixF "target=$program" "$work/shortcut" || fail "the shortcut does not point at the program: $(cat "$work/shortcut")"
 
 classes='HKCU\Software\Classes'
