@@ -166,8 +166,8 @@ ACTION_TEXTS = [
     ("RemoveExistingProducts", "Removing the older version"),
 ]
 
-VISIBLE, MODAL, ERROR_DIALOG = 1, 2, 65536
-ENABLED, PROGRESS_BAR_95 = 2, 65536
+VISIBLE, MODAL, KEEP_MODELESS, ERROR_DIALOG = 1, 2, 16, 65536
+ENABLED, SUNKEN, PROGRESS_BAR_95 = 2, 4, 65536
 WIDTH = 320
 
 
@@ -260,7 +260,58 @@ def user_interface(tables):
         following = answers[i + 1][0] if i + 1 < len(answers) else "ErrorText"
         button("PuxErrorDlg", name, 15 + 36 * i, 75, label, [("EndDialog", answer)], following)
 
+    # The windows for files in use, which InstallValidate shows when a program, the launcher
+    # itself most likely, has open a file that the run must replace or remove: Restart Manager's
+    # MsiRMFilesInUse where Windows has it, FilesInUse elsewhere. Without them the installer
+    # goes on without a word and leaves the files for a restart. The installer fills the list
+    # (FileInUseProcess) with the programs; the progress window stays behind them.
+    list_box = Table("ListBox", ["Property", "Order", "Value", "Text"], ["s72", "i2", "s64", "L64"],
+                     ["Property", "Order"])
+    radio_button = Table("RadioButton", ["Property", "Order", "Value", "X", "Y", "Width", "Height",
+                                         "Text", "Help"],
+                         ["s72", "i2", "s64", "i2", "i2", "i2", "i2", "L64", "L50"],
+                         ["Property", "Order"])
+
+    def files_in_use_window(name, question, buttons):
+        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=190,
+                   Attributes=VISIBLE | MODAL | KEEP_MODELESS, Title="[ProductName]",
+                   Control_First="List", Control_Default=buttons[0][0], Control_Cancel=buttons[-1][0])
+        text(name, "Title", 12, 16, "{\\PuxTitle}Programs have files of the launcher open")
+        text(name, "Question", 32, 30, question)
+        controls = ["List"] + (["Choice"] if name == "MsiRMFilesInUse" else []) + [b[0] for b in buttons]
+        control.add(Dialog_=name, Control="List", Type="ListBox", X=15, Y=64, Width=WIDTH - 30,
+                    Height=60 if name == "MsiRMFilesInUse" else 90,
+                    Attributes=VISIBLE | ENABLED | SUNKEN, Property="FileInUseProcess",
+                    Control_Next=controls[1])
+        if name == "MsiRMFilesInUse":
+            control.add(Dialog_=name, Control="Choice", Type="RadioButtonGroup", X=15, Y=128,
+                        Width=WIDTH - 30, Height=30, Attributes=VISIBLE | ENABLED,
+                        Property="PuxRestartManagerChoice", Control_Next=controls[2])
+        for i, (button_name, label, events) in enumerate(buttons):
+            x = WIDTH - 15 - 62 * (len(buttons) - i)
+            button(name, button_name, x, 165, label, events, controls[(controls.index(button_name) + 1) % len(controls)])
+
+    files_in_use_window("FilesInUse", "Close them, then choose Retry. Ignore goes on, and the "
+                        "files are changed when the computer restarts.",
+                        [("Retry", "&Retry", [("EndDialog", "Retry")]),
+                         ("Ignore", "&Ignore", [("EndDialog", "Ignore")]),
+                         ("Exit", "E&xit", [("EndDialog", "Exit")])])
+    files_in_use_window("MsiRMFilesInUse", "The installer can close them and start them again "
+                        "when it is done, or leave them open and change the files when the "
+                        "computer restarts.",
+                        [("OK", "OK", [("RMShutdownAndRestart", "0"), ("EndDialog", "Return")]),
+                         ("Cancel", "Cancel", [("EndDialog", "Exit")])])
+    # The shutdown only when the user chose it: the event's condition is the choice.
+    for row in event.rows:
+        if row[0] == "MsiRMFilesInUse" and row[2] == "RMShutdownAndRestart":
+            row[event.column("Condition")] = 'PuxRestartManagerChoice="Close"'
+    radio_button.add(Property="PuxRestartManagerChoice", Order=1, Value="Close", X=0, Y=0,
+                     Width=WIDTH - 30, Height=15, Text="&Close them and start them again afterwards")
+    radio_button.add(Property="PuxRestartManagerChoice", Order=2, Value="Leave", X=0, Y=15,
+                     Width=WIDTH - 30, Height=15, Text="&Leave them open (the computer must restart)")
+
     properties = tables["Property"]
+    properties.add(Property="PuxRestartManagerChoice", Value="Close")
     properties.add(Property="ErrorDialog", Value="PuxErrorDlg")
     properties.add(Property="DefaultUIFont", Value="PuxText")
     actions = tables["CustomAction"]
@@ -284,7 +335,7 @@ def user_interface(tables):
         sequence.add(Action="PuxExitDlg", Sequence=-1)
         sequence.add(Action="PuxUserExitDlg", Sequence=-2)
         sequence.add(Action="PuxFatalErrorDlg", Sequence=-3)
-    return [dialog, control, event, mapping, style, action_text]
+    return [dialog, control, event, mapping, style, action_text, list_box, radio_button]
 
 
 def version_languages(program):

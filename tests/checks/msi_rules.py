@@ -467,6 +467,29 @@ def component_rules(older, newer):
     return problems
 
 
+def files_in_use(package, version):
+    if not package.rows("Dialog") or package.property("LIMITUI"):
+        return []
+    problems = []
+    if "ListBox" not in package.tables:
+        problems.append("there is no ListBox table")
+    for name, answers in (("FilesInUse", ("Ignore", "Exit", "Retry")), ("MsiRMFilesInUse", ("Return", "Exit"))):
+        if not any(row["Dialog"] == name for row in package.rows("Dialog")):
+            problems.append("there is no %s dialog: files in use go unmentioned" % name)
+            continue
+        controls = {row["Control"]: row for row in package.rows("Control") if row["Dialog_"] == name}
+        if not any(row["Type"] == "ListBox" and row["Property"] == "FileInUseProcess" for row in controls.values()):
+            problems.append("%s has no ListBox of FileInUseProcess" % name)
+        events = {(row["Event"], row["Argument"]) for row in package.rows("ControlEvent")
+                  if row["Dialog_"] == name and controls.get(row["Control_"], {}).get("Type") == "PushButton"}
+        for answer in answers:
+            if ("EndDialog", answer) not in events:
+                problems.append("%s has no button that ends it with %s" % (name, answer))
+        if name == "MsiRMFilesInUse" and not any(event == "RMShutdownAndRestart" for event, _ in events):
+            problems.append("MsiRMFilesInUse has no button that lets Restart Manager close the programs")
+    return problems
+
+
 def install_location(package, version):
     actions = {row["Action"]: row for row in package.rows("CustomAction")
                if int(row["Type"]) & 0x3F == 51 and row["Source"] == "ARPINSTALLLOCATION"}
@@ -529,6 +552,13 @@ RULES = [
      "that order needs the component rules kept between versions, which the test checks on two",
      "RemoveExistingProducts action, " + DOCS + "removeexistingproducts-action; Changing the "
      "Component Code, " + DOCS + "changing-the-component-code", late_upgrade),
+    ("files in use", "a package with windows says which programs hold files that it must change: "
+     "a FilesInUse dialog (a ListBox of FileInUseProcess, buttons that end it with Ignore, Exit "
+     "and Retry, and a ListBox table) and Restart Manager's MsiRMFilesInUse (the list, a button "
+     "that ends it with Return after RMShutdownAndRestart, and one with Exit)",
+     "ICE20, " + DOCS + "ice20; FilesInUse Dialog, " + DOCS + "filesinuse-dialog; MsiRMFilesInUse "
+     "Dialog, " + DOCS + "msirmfilesinuse-dialog; InstallValidate action, " + DOCS
+     + "installvalidate-action", files_in_use),
     ("install location", "ARPINSTALLLOCATION is set to the install folder after costing, so that "
      "Apps shows where the program is", "ARPINSTALLLOCATION property, " + DOCS + "arpinstalllocation",
      install_location),
@@ -608,6 +638,10 @@ BROKEN = [
     ("progress lines", "an action shows Windows Installer's own line", "ActionText", drop("UnpublishFeatures")),
     ("late upgrade", "the older version is removed before the install", "InstallExecuteSequence",
      edit("RemoveExistingProducts", 2, "1401")),
+    ("files in use", "FilesInUse's buttons end it with nothing", "ControlEvent", drop("FilesInUse")),
+    ("files in use", "MsiRMFilesInUse lists no programs", "Control",
+     lambda lines: [line.replace("\tFileInUseProcess\t", "\tPrograms\t") if line.startswith("MsiRMFilesInUse\t")
+                    else line for line in lines]),
     ("install location", "nothing sets ARPINSTALLLOCATION", "InstallExecuteSequence", drop("PuxSetInstallLocation")),
     ("program version", "the program has no version", "File", edit("pux_gui.exe", 4, "")),
     ("ICE60", "the program has a version but no language", "File", edit("pux_gui.exe", 5, "")),
