@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Completes the tables of the MSI that wixl wrote, where wixl cannot write what Windows Installer asks.
 
-Usage: msi-tables.py MSI VERSION
+Usage: msi-tables.py MSI VERSION PROGRAM
 
-VERSION is the project's (MAJOR.MINOR.PATCH). In place, with msitools' msiinfo and msibuild:
+VERSION is the project's (MAJOR.MINOR.PATCH), PROGRAM the pux-gui.exe that the MSI carries. In
+place, with msitools' msiinfo and msibuild:
   - every long file or folder name gets a short (8.3) name beside it, "SHORT~1|Long name": where
     short names are enforced (SHORTFILENAMES, volumes without long names) the installer uses them,
     and fails on a name that has none;
   - pux-gui.exe gets its version in the File table, MAJOR.MINOR.PATCH.0 as in its version
-    resource, so that the installer compares versions, not hashes, when it meets the file again;
+    resource, so that the installer compares versions, not hashes, when it meets the file again,
+    and the language of that resource beside it, which a versioned file is to have;
   - ARPINSTALLLOCATION is set to the install folder once costing knows it, so that Apps names it;
+  - an upgrade removes the older version after it has installed this one, and only then;
   - the user interface: a progress window while the installer works, an end window that says
     what was done and where the launcher is, and windows of their own for an error, a cancel and
     a failed installation. Their texts say "installing" or "removing" as the run does.
@@ -17,6 +20,7 @@ Nothing here depends on time or chance: the same package and version give the sa
 """
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -107,9 +111,12 @@ TEXTS = [
      "The administrative image is written"),
     ("PuxEndText",
      "Start it from the Start menu: PuX launcher. Or right-click a TeX file and choose Open "
-     "with, then PuX launcher. Its files are in [INSTALLDIR]",
+     "with, then PuX launcher. Its files are in the folder below.",
      "Its files, its Start-menu entry and its place in Open with for TeX files are gone.",
-     "The image of " + PRODUCT + " is in [TARGETDIR]."),
+     "The image of " + PRODUCT + " is in the folder below."),
+    # The folder has a line of its own, with room below it: a long user name makes the path
+    # wrap. A folder's path ends in a backslash, which is why no sentence ends in one.
+    ("PuxEndFolder", "[INSTALLDIR]", "", "[TARGETDIR]"),
     ("PuxUserExitTitle", "Installation cancelled", "Removal cancelled", "Cancelled"),
     ("PuxUserExitText", "The PuX launcher was not installed. Nothing was changed.",
      "The PuX launcher was not removed. It is installed as it was.",
@@ -123,20 +130,44 @@ TEXTS = [
      "Stop writing the administrative image?"),
 ]
 
-# The progress window's line for each action it shows.
+# The progress window's line for each standard action that a run goes through. Every action of
+# the sequences runs whether the run installs or removes (RemoveFiles in a first install,
+# InstallFiles in a removal), and Windows Installer shows the same line in either: so each line
+# names what the action works on, and the window's title says whether it is installed or
+# removed. Windows Installer has lines of its own for the actions without one here ("Removing
+# files", "Validating install"), which speak of one direction; main() wants a line here for every
+# standard action of the sequences. RemoveExistingProducts runs only in an upgrade, where its
+# line is true.
 ACTION_TEXTS = [
-    ("InstallFiles", "Copying the program and its files"),
-    ("CreateShortcuts", "Adding the Start-menu entry"),
-    ("WriteRegistryValues", "Adding the launcher to Open with for TeX files"),
-    ("RemoveFiles", "Removing the program and its files"),
-    ("RemoveShortcuts", "Removing the Start-menu entry"),
-    ("RemoveRegistryValues", "Removing the launcher from Open with"),
+    ("FindRelatedProducts", "Other versions of the launcher"),
+    ("LaunchConditions", "The conditions for your user"),
+    ("ValidateProductID", "The product"),
+    ("CostInitialize", "The space needed"),
+    ("FileCost", "The space needed"),
+    ("CostFinalize", "The space needed"),
+    ("MigrateFeatureStates", "The parts of the launcher"),
+    ("ExecuteAction", "The launcher"),
+    ("InstallValidate", "Files in use and the space needed"),
+    ("InstallInitialize", "The launcher"),
+    ("InstallAdminPackage", "The administrative image"),
+    ("ProcessComponents", "The record of the launcher's parts"),
+    ("UnpublishFeatures", "The record of the launcher's parts"),
+    ("PublishFeatures", "The record of the launcher's parts"),
+    ("PublishProduct", "The record of the launcher"),
+    ("RegisterUser", "The record of your user"),
+    ("RegisterProduct", "The entry in Apps"),
+    ("RemoveFiles", "The program and its files"),
+    ("InstallFiles", "The program and its files"),
+    ("RemoveShortcuts", "The Start-menu entry"),
+    ("CreateShortcuts", "The Start-menu entry"),
+    ("RemoveRegistryValues", "Open with for TeX files"),
+    ("WriteRegistryValues", "Open with for TeX files"),
+    ("InstallFinalize", "The launcher"),
     ("RemoveExistingProducts", "Removing the older version"),
-    ("RegisterProduct", "Registering the launcher in Apps"),
 ]
 
-VISIBLE, MODAL, ERROR_DIALOG = 1, 2, 65536
-ENABLED, PROGRESS_BAR_95 = 2, 65536
+VISIBLE, MODAL, KEEP_MODELESS, ERROR_DIALOG = 1, 2, 16, 65536
+ENABLED, SUNKEN, PROGRESS_BAR_95 = 2, 4, 65536
 WIDTH = 320
 
 
@@ -174,16 +205,20 @@ def user_interface(tables):
             event.add(Dialog_=name, Control_=control_name, Event=kind, Argument=argument,
                       Condition="1", Ordering=ordering)
 
-    # An end window: a title, a text and Finish, which Return and Escape press.
-    def end_window(name, title, body):
-        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=125,
+    # An end window: a title, a text, a folder if it names one, and Finish, which Return and
+    # Escape press.
+    def end_window(name, title, body, folder=None):
+        extra = 28 if folder else 0
+        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=125 + extra,
                    Attributes=VISIBLE | MODAL, Title="[ProductName]", Control_First="Finish",
                    Control_Default="Finish", Control_Cancel="Finish")
         text(name, "Title", 12, 16, "{\\PuxTitle}[%s]" % title)
-        text(name, "Body", 34, 60, "[%s]" % body)
-        button(name, "Finish", WIDTH - 71, 98, "&Finish", [("EndDialog", "Return")], "Finish")
+        text(name, "Body", 34, 44 if folder else 60, "[%s]" % body)
+        if folder:
+            text(name, "Folder", 80, 40, "[%s]" % folder)
+        button(name, "Finish", WIDTH - 71, 98 + extra, "&Finish", [("EndDialog", "Return")], "Finish")
 
-    end_window("PuxExitDlg", "PuxEndTitle", "PuxEndText")
+    end_window("PuxExitDlg", "PuxEndTitle", "PuxEndText", "PuxEndFolder")
     end_window("PuxUserExitDlg", "PuxUserExitTitle", "PuxUserExitText")
     end_window("PuxFatalErrorDlg", "PuxFatalTitle", "PuxFatalText")
 
@@ -220,11 +255,63 @@ def user_interface(tables):
     answers = [("A", "&Abort", "ErrorAbort"), ("C", "&Cancel", "ErrorCancel"),
                ("I", "&Ignore", "ErrorIgnore"), ("N", "&No", "ErrorNo"), ("O", "&OK", "ErrorOk"),
                ("R", "&Retry", "ErrorRetry"), ("Y", "&Yes", "ErrorYes")]
+    # The tab order is one loop from the message through every button and back to the message.
     for i, (name, label, answer) in enumerate(answers):
-        following = answers[(i + 1) % len(answers)][0]
+        following = answers[i + 1][0] if i + 1 < len(answers) else "ErrorText"
         button("PuxErrorDlg", name, 15 + 36 * i, 75, label, [("EndDialog", answer)], following)
 
+    # The windows for files in use, which InstallValidate shows when a program, the launcher
+    # itself most likely, has open a file that the run must replace or remove: Restart Manager's
+    # MsiRMFilesInUse where Windows has it, FilesInUse elsewhere. Without them the installer
+    # goes on without a word and leaves the files for a restart. The installer fills the list
+    # (FileInUseProcess) with the programs; the progress window stays behind them.
+    list_box = Table("ListBox", ["Property", "Order", "Value", "Text"], ["s72", "i2", "s64", "L64"],
+                     ["Property", "Order"])
+    radio_button = Table("RadioButton", ["Property", "Order", "Value", "X", "Y", "Width", "Height",
+                                         "Text", "Help"],
+                         ["s72", "i2", "s64", "i2", "i2", "i2", "i2", "L64", "L50"],
+                         ["Property", "Order"])
+
+    def files_in_use_window(name, question, buttons):
+        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=190,
+                   Attributes=VISIBLE | MODAL | KEEP_MODELESS, Title="[ProductName]",
+                   Control_First="List", Control_Default=buttons[0][0], Control_Cancel=buttons[-1][0])
+        text(name, "Title", 12, 16, "{\\PuxTitle}Programs have files of the launcher open")
+        text(name, "Question", 32, 30, question)
+        controls = ["List"] + (["Choice"] if name == "MsiRMFilesInUse" else []) + [b[0] for b in buttons]
+        control.add(Dialog_=name, Control="List", Type="ListBox", X=15, Y=64, Width=WIDTH - 30,
+                    Height=60 if name == "MsiRMFilesInUse" else 90,
+                    Attributes=VISIBLE | ENABLED | SUNKEN, Property="FileInUseProcess",
+                    Control_Next=controls[1])
+        if name == "MsiRMFilesInUse":
+            control.add(Dialog_=name, Control="Choice", Type="RadioButtonGroup", X=15, Y=128,
+                        Width=WIDTH - 30, Height=30, Attributes=VISIBLE | ENABLED,
+                        Property="PuxRestartManagerChoice", Control_Next=controls[2])
+        for i, (button_name, label, events) in enumerate(buttons):
+            x = WIDTH - 15 - 62 * (len(buttons) - i)
+            button(name, button_name, x, 165, label, events, controls[(controls.index(button_name) + 1) % len(controls)])
+
+    files_in_use_window("FilesInUse", "Close them, then choose Retry. Ignore goes on, and the "
+                        "files are changed when the computer restarts.",
+                        [("Retry", "&Retry", [("EndDialog", "Retry")]),
+                         ("Ignore", "&Ignore", [("EndDialog", "Ignore")]),
+                         ("Exit", "E&xit", [("EndDialog", "Exit")])])
+    files_in_use_window("MsiRMFilesInUse", "The installer can close them and start them again "
+                        "when it is done, or leave them open and change the files when the "
+                        "computer restarts.",
+                        [("OK", "OK", [("RMShutdownAndRestart", "0"), ("EndDialog", "Return")]),
+                         ("Cancel", "Cancel", [("EndDialog", "Exit")])])
+    # The shutdown only when the user chose it: the event's condition is the choice.
+    for row in event.rows:
+        if row[0] == "MsiRMFilesInUse" and row[2] == "RMShutdownAndRestart":
+            row[event.column("Condition")] = 'PuxRestartManagerChoice="Close"'
+    radio_button.add(Property="PuxRestartManagerChoice", Order=1, Value="Close", X=0, Y=0,
+                     Width=WIDTH - 30, Height=15, Text="&Close them and start them again afterwards")
+    radio_button.add(Property="PuxRestartManagerChoice", Order=2, Value="Leave", X=0, Y=15,
+                     Width=WIDTH - 30, Height=15, Text="&Leave them open (the computer must restart)")
+
     properties = tables["Property"]
+    properties.add(Property="PuxRestartManagerChoice", Value="Close")
     properties.add(Property="ErrorDialog", Value="PuxErrorDlg")
     properties.add(Property="DefaultUIFont", Value="PuxText")
     actions = tables["CustomAction"]
@@ -248,13 +335,33 @@ def user_interface(tables):
         sequence.add(Action="PuxExitDlg", Sequence=-1)
         sequence.add(Action="PuxUserExitDlg", Sequence=-2)
         sequence.add(Action="PuxFatalErrorDlg", Sequence=-3)
-    return [dialog, control, event, mapping, style, action_text]
+    return [dialog, control, event, mapping, style, action_text, list_box, radio_button]
+
+
+def version_languages(program):
+    """The languages of PROGRAM's version resource, as its Translation value lists them."""
+    with open(program, "rb") as f:
+        data = f.read()
+    root = data.find("VS_VERSION_INFO\0".encode("utf-16-le"))
+    key = "Translation\0".encode("utf-16-le")
+    at = data.find(key, root)
+    if root < 6 or at < 0:
+        fail(program + " has no version resource with a Translation value")
+    # Each block of the resource starts on a 32-bit boundary from the resource's start, and a
+    # value follows its key on the next one: a list of (language, code page) pairs of words.
+    root -= 6
+    length = struct.unpack_from("<H", data, at - 4)[0] // 4
+    value = root + (at + len(key) - root + 3) // 4 * 4
+    pairs = [struct.unpack_from("<HH", data, value + 4 * i) for i in range(length)]
+    if not pairs:
+        fail(program + "'s version resource names no language")
+    return [language for language, _ in pairs]
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         sys.exit(__doc__.split("\n\n")[1])
-    msi, version = sys.argv[1], sys.argv[2]
+    msi, version, program_file = sys.argv[1], sys.argv[2], sys.argv[3]
     if not re.fullmatch(r"[0-9]+\.[0-9]+\.[0-9]+", version):
         fail("not a version: " + version)
     names = ["Directory", "Shortcut", "File", "MsiFileHash", "Property", "CustomAction",
@@ -269,6 +376,7 @@ def main():
     if len(program) != 1:
         fail("no pux_gui.exe in the File table")
     program[0][files.column("Version")] = version + ".0"
+    program[0][files.column("Language")] = ",".join(str(l) for l in version_languages(program_file))
     # The installer checks a hash only for a file without a version.
     hashes = tables["MsiFileHash"]
     hashes.rows = [row for row in hashes.rows if row[0] != "pux_gui.exe"]
@@ -281,7 +389,33 @@ def main():
     tables["InstallExecuteSequence"].add(Action="PuxSetInstallLocation",
                                          Sequence=cost_finalize + 1)
 
+    # RemoveExistingProducts removes the products that FindRelatedProducts put in the upgrade
+    # table's properties (those not only detected), and nothing else: it runs when one is set.
+    upgrade = Table.export(msi, "Upgrade")
+    found = [row[upgrade.column("ActionProperty")] for row in upgrade.rows
+             if not int(row[upgrade.column("Attributes")] or 0) & 2]
+    sequence = tables["InstallExecuteSequence"]
+    removal = [row for row in sequence.rows if row[0] == "RemoveExistingProducts"]
+    if len(removal) != 1 or not found:
+        fail("no RemoveExistingProducts for an upgrade")
+    removal[0][sequence.column("Condition")] = " OR ".join(found)
+    # It runs after InstallFinalize: the new version is installed first, and the older one's
+    # removal then leaves what both have, the components of the same codes, where they are. A
+    # removal first would delete the Start-menu shortcut and make it anew, which unpins the
+    # launcher from the taskbar. That takes every component to keep its code for as long as it
+    # installs the same things to the same place, which pux-gui.wxs promises.
+    finalize = [int(row[2]) for row in sequence.rows if row[0] == "InstallFinalize"][0]
+    removal[0][sequence.column("Sequence")] = str(finalize + 1)
+
     new_tables = user_interface(tables)
+    # A standard action without a line here would show Windows Installer's own.
+    own = {row[0] for row in tables["CustomAction"].rows} | {row[0] for row in new_tables[0].rows}
+    lines = {action for action, _ in ACTION_TEXTS}
+    for name in ("InstallExecuteSequence", "InstallUISequence", "AdminExecuteSequence",
+                 "AdminUISequence"):
+        for row in tables[name].rows if name in tables else Table.export(msi, name).rows:
+            if row[0] not in own | lines:
+                fail("no progress line for %s in %s" % (row[0], name))
     with tempfile.TemporaryDirectory() as folder:
         command = ["msibuild", msi]
         for table in list(tables.values()) + new_tables:

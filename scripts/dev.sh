@@ -136,10 +136,11 @@ build() {
 # Writes DIR/pux-gui-VERSION-win32.msi from the files that went into the archive (signed, when
 # a certificate is given), and signs the installer itself.
 make_installer() {
-    local version msi
+    local version homepage msi
     version=$(sed -n 's/^project(pux-gui VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    homepage=$(sed -n 's/^project(pux-gui .*HOMEPAGE_URL "\([^"]*\)".*/\1/p' CMakeLists.txt)
     msi=build/package-windows/pux-gui-$version-win32.msi
-    bash packaging/make-msi.sh "$msi" "$version" build/package-windows/release-files
+    bash packaging/make-msi.sh "$msi" "$version" build/package-windows/release-files "$homepage"
     bash packaging/sign.sh "$msi"
     cp "$msi" "$1/"
 }

@@ -3,10 +3,11 @@
 
   msi_rules.py check MSI VERSION
       reads MSI's tables (msitools' msiinfo) and reports each rule of RULES that it breaks;
-  msi_rules.py test BUILD_DIR VERSION
+  msi_rules.py test BUILD_DIR VERSION HOMEPAGE
       makes the installer from the Windows build as packaging/make-msi.sh makes it, checks that
-      it keeps every rule, that each package of BROKEN (the installer with one table changed)
-      breaks its rule, and that the package code changes with every input and only with them.
+      it keeps every rule and links Apps to HOMEPAGE, that each package of BROKEN (the installer
+      with one table changed) breaks its rule, and that the package code changes with every
+      input and only with them.
 Wine accepts packages that break these rules; Windows Installer does not always.
 Exits 77 (skipped) when msitools is missing.
 """
@@ -362,6 +363,133 @@ def standard_dialogs(package, version):
     return problems
 
 
+def versioned_files_have_language(package, version):
+    # A Version that names another File row makes the file a companion, which has no version of
+    # its own; a font needs no language.
+    files = {row["File"] for row in package.rows("File")}
+    fonts = {row["File_"] for row in package.rows("Font")}
+    return ["file %s has the version %s but no language" % (row["File"], row["Version"])
+            for row in package.rows("File")
+            if row["Version"] and row["Version"] not in files and row["File"] not in fonts
+            and not row["Language"]]
+
+
+def tab_loops(package, version):
+    problems = []
+    for dialog in package.rows("Dialog"):
+        name, first = dialog["Dialog"], dialog["Control_First"]
+        following = {row["Control"]: row["Control_Next"] for row in package.rows("Control")
+                     if row["Dialog_"] == name}
+        if first not in following:
+            problems.append("dialog %s's first control '%s' is none of its controls" % (name, first))
+            continue
+        seen, control = [], first
+        while control not in seen:
+            seen.append(control)
+            control = following.get(control, "")
+            if not control:
+                problems.append("dialog %s's tab order ends at %s" % (name, seen[-1]))
+                break
+            if control not in following:
+                problems.append("dialog %s's tab order leads from %s to no control" % (name, seen[-1]))
+                break
+        else:
+            if control != first:
+                problems.append("dialog %s's tab order loops back to %s, not to its first control %s"
+                                % (name, control, first))
+        left_out = sorted(c for c, n in following.items() if n and c not in seen)
+        if left_out and control == first:
+            problems.append("dialog %s's tab loop misses %s" % (name, ", ".join(left_out)))
+    return problems
+
+
+SEQUENCES = ("InstallExecuteSequence", "InstallUISequence", "AdminExecuteSequence", "AdminUISequence")
+ONE_WAY = re.compile(r"\b(remov|delet|unpublish|unregist|uninstall|install|copy|copying|add|creat|publish|regist|writ)",
+                     re.I)
+
+
+def progress_lines(package, version):
+    """Every standard action shows a line of the package's own, which holds whether the run
+    installs or removes; only an action that runs in an upgrade alone may say it removes."""
+    own = {row["Action"] for row in package.rows("CustomAction")} | {row["Dialog"] for row in package.rows("Dialog")}
+    texts = {row["Action"]: row["Description"] for row in package.rows("ActionText")}
+    upgrade = {row["ActionProperty"] for row in package.rows("Upgrade") if not int(row["Attributes"] or 0) & 2}
+    problems = []
+    for table in SEQUENCES:
+        for row in package.rows(table):
+            action = row["Action"]
+            if action in own:
+                continue
+            if action not in texts:
+                problems.append("%s in %s shows Windows Installer's own line" % (action, table))
+            elif ONE_WAY.search(texts[action]) and not (row["Condition"] in upgrade and
+                                                       texts[action].startswith("Removing")):
+                problems.append("%s in %s shows '%s' whether the run installs or removes"
+                                % (action, table, texts[action]))
+    return problems
+
+
+def late_upgrade(package, version):
+    sequence = {row["Action"]: int(row["Sequence"]) for row in package.rows("InstallExecuteSequence")}
+    if "RemoveExistingProducts" not in sequence or \
+            sequence["RemoveExistingProducts"] <= sequence.get("InstallFinalize", 0):
+        return ["RemoveExistingProducts does not run after InstallFinalize: an upgrade removes "
+                "the Start-menu shortcut and makes it anew"]
+    return []
+
+
+def component_resources(package):
+    """What each component installs, by its code: its folder, key path and resources."""
+    result = {}
+    for component in package.rows("Component"):
+        name = component["Component"]
+        result[component["ComponentId"]] = (
+            name, component["Directory_"], component["KeyPath"],
+            sorted(row["FileName"] for row in package.rows("File") if row["Component_"] == name),
+            sorted((row["Root"], row["Key"], row["Name"]) for row in package.rows("Registry")
+                   if row["Component_"] == name),
+            sorted((row["Directory_"], row["Name"]) for row in package.rows("Shortcut")
+                   if row["Component_"] == name))
+    return result
+
+
+def component_rules(older, newer):
+    """Where two versions break the component rules: a component code that installs other
+    things, or one thing that moves to a component of another code."""
+    old, new = component_resources(older), component_resources(newer)
+    problems = ["component %s (%s) installs other things than in the older version" % (new[code][0], code)
+                for code in sorted(set(old) & set(new)) if old[code][1:] != new[code][1:]]
+    old_names = {resources[0]: code for code, resources in old.items()}
+    problems += ["component %s has the code %s, not the older version's %s" % (resources[0], code,
+                                                                             old_names[resources[0]])
+                 for code, resources in sorted(new.items())
+                 if resources[0] in old_names and old_names[resources[0]] != code]
+    return problems
+
+
+def files_in_use(package, version):
+    if not package.rows("Dialog") or package.property("LIMITUI"):
+        return []
+    problems = []
+    if "ListBox" not in package.tables:
+        problems.append("there is no ListBox table")
+    for name, answers in (("FilesInUse", ("Ignore", "Exit", "Retry")), ("MsiRMFilesInUse", ("Return", "Exit"))):
+        if not any(row["Dialog"] == name for row in package.rows("Dialog")):
+            problems.append("there is no %s dialog: files in use go unmentioned" % name)
+            continue
+        controls = {row["Control"]: row for row in package.rows("Control") if row["Dialog_"] == name}
+        if not any(row["Type"] == "ListBox" and row["Property"] == "FileInUseProcess" for row in controls.values()):
+            problems.append("%s has no ListBox of FileInUseProcess" % name)
+        events = {(row["Event"], row["Argument"]) for row in package.rows("ControlEvent")
+                  if row["Dialog_"] == name and controls.get(row["Control_"], {}).get("Type") == "PushButton"}
+        for answer in answers:
+            if ("EndDialog", answer) not in events:
+                problems.append("%s has no button that ends it with %s" % (name, answer))
+        if name == "MsiRMFilesInUse" and not any(event == "RMShutdownAndRestart" for event, _ in events):
+            problems.append("MsiRMFilesInUse has no button that lets Restart Manager close the programs")
+    return problems
+
+
 def install_location(package, version):
     actions = {row["Action"]: row for row in package.rows("CustomAction")
                if int(row["Type"]) & 0x3F == 51 and row["Source"] == "ARPINSTALLLOCATION"}
@@ -412,6 +540,25 @@ RULES = [
     ("ICE20", "a package with windows has Exit, UserExit and FatalError dialogs in both UI "
      "sequences, and an error dialog as the installer needs it",
      "ICE20, " + DOCS + "ice20", standard_dialogs),
+    ("ICE60", "a file with a version, not a font, has a language, as its version resource "
+     "names it", "ICE60, " + DOCS + "ice60", versioned_files_have_language),
+    ("ICE23", "each dialog's tab order is one closed loop from its first control back to it, "
+     "through every control that names a next one", "ICE23, " + DOCS + "ice23", tab_loops),
+    ("progress lines", "every standard action of the sequences has a progress line of the "
+     "package's own, true whether the run installs or removes, since every action runs in both",
+     "ActionText table, " + DOCS + "actiontext-table", progress_lines),
+    ("late upgrade", "an upgrade installs the new version first and then removes the older one, "
+     "which keeps what both install (the Start-menu shortcut, and so a pin on the taskbar); "
+     "that order needs the component rules kept between versions, which the test checks on two",
+     "RemoveExistingProducts action, " + DOCS + "removeexistingproducts-action; Changing the "
+     "Component Code, " + DOCS + "changing-the-component-code", late_upgrade),
+    ("files in use", "a package with windows says which programs hold files that it must change: "
+     "a FilesInUse dialog (a ListBox of FileInUseProcess, buttons that end it with Ignore, Exit "
+     "and Retry, and a ListBox table) and Restart Manager's MsiRMFilesInUse (the list, a button "
+     "that ends it with Return after RMShutdownAndRestart, and one with Exit)",
+     "ICE20, " + DOCS + "ice20; FilesInUse Dialog, " + DOCS + "filesinuse-dialog; MsiRMFilesInUse "
+     "Dialog, " + DOCS + "msirmfilesinuse-dialog; InstallValidate action, " + DOCS
+     + "installvalidate-action", files_in_use),
     ("install location", "ARPINSTALLLOCATION is set to the install folder after costing, so that "
      "Apps shows where the program is", "ARPINSTALLLOCATION property, " + DOCS + "arpinstalllocation",
      install_location),
@@ -481,18 +628,33 @@ BROKEN = [
      lambda lines: [line for line in lines if "ALLUSERS" not in line]),
     ("ICE105", "a per-machine folder is named", "Directory", append("ProgramFilesFolder\tTARGETDIR\t.")),
     ("ICE20", "the UserExit dialog is not shown", "InstallUISequence", drop("PuxUserExitDlg")),
+    ("ICE23", "the error dialog's last button leads back to its second", "Control",
+     lambda lines: [line.replace("\tErrorText\t", "\tA\t") if line.startswith("PuxErrorDlg\tY\t")
+                    else line for line in lines]),
+    ("progress lines", "the removal of files says so in a first install", "ActionText",
+     edit("RemoveFiles", 1, "Removing the program and its files")),
+    ("progress lines", "the removal of an older version runs in every install", "InstallExecuteSequence",
+     edit("RemoveExistingProducts", 1, "")),
+    ("progress lines", "an action shows Windows Installer's own line", "ActionText", drop("UnpublishFeatures")),
+    ("late upgrade", "the older version is removed before the install", "InstallExecuteSequence",
+     edit("RemoveExistingProducts", 2, "1401")),
+    ("files in use", "FilesInUse's buttons end it with nothing", "ControlEvent", drop("FilesInUse")),
+    ("files in use", "MsiRMFilesInUse lists no programs", "Control",
+     lambda lines: [line.replace("\tFileInUseProcess\t", "\tPrograms\t") if line.startswith("MsiRMFilesInUse\t")
+                    else line for line in lines]),
     ("install location", "nothing sets ARPINSTALLLOCATION", "InstallExecuteSequence", drop("PuxSetInstallLocation")),
     ("program version", "the program has no version", "File", edit("pux_gui.exe", 4, "")),
+    ("ICE60", "the program has a version but no language", "File", edit("pux_gui.exe", 5, "")),
 ]
 
 
-def make_msi(tree, output, version, payload, epoch="1700000000"):
-    subprocess.run(["bash", os.path.join(tree, "packaging", "make-msi.sh"), output, version, payload],
-                   check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=epoch))
+def make_msi(tree, output, version, payload, homepage, epoch="1700000000"):
+    subprocess.run(["bash", os.path.join(tree, "packaging", "make-msi.sh"), output, version, payload,
+                    homepage], check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=epoch))
     return output
 
 
-def test(build, version):
+def test(build, version, homepage):
     failures = []
     work = tempfile.mkdtemp(prefix="pux-msi-rules.")
     try:
@@ -507,10 +669,13 @@ def test(build, version):
         # make-msi.sh sources the scripts' shared library.
         os.mkdir(os.path.join(tree, "scripts"))
         shutil.copy(os.path.join(ROOT, "scripts", "library.sh"), os.path.join(tree, "scripts"))
-        msi = make_msi(tree, os.path.join(work, "pux-gui.msi"), version, payload)
+        msi = make_msi(tree, os.path.join(work, "pux-gui.msi"), version, payload, homepage)
 
         for rule, problem in broken_rules(msi, version):
             failures.append("the installer breaks %s: %s" % (rule, problem))
+        about = Package(msi).property("ARPURLINFOABOUT")
+        if about != homepage:
+            failures.append("Apps links to '%s', not the project's address %s" % (about, homepage))
         mutants = os.path.join(work, "mutants")
         os.mkdir(mutants)
         for rule, what, table, change in BROKEN:
@@ -518,10 +683,32 @@ def test(build, version):
             if rule not in broken:
                 failures.append("%s: %s, and the check did not see it" % (rule, what))
 
+        # The component rules between this version and the next, which a late removal of the
+        # older version needs; and a next version whose program has another component code is
+        # seen to break them.
+        major, minor, patch = version.split(".")
+        newer = make_msi(tree, os.path.join(work, "newer.msi"), "%s.%s.%d" % (major, minor, int(patch) + 1),
+                         payload, homepage)
+        for problem in component_rules(Package(msi), Package(newer)):
+            failures.append("the next version breaks the component rules: " + problem)
+        moved = mutate(newer, mutants, "Component", edit("Program", 1, "{0B8E6F3A-4C1D-4A7E-8F25-6D9C3E1A7B41}"))
+        if not component_rules(Package(msi), Package(moved)):
+            failures.append("the program's component has a new code in the next version, and the check did not see it")
+        changed_file = mutate(newer, mutants, "File", edit("LICENSE.txt", 1, "UserProgramsFolder"))
+        if not component_rules(Package(msi), Package(changed_file)):
+            failures.append("a file moved to another component in the next version, and the check did not see it")
+
         # The package code: the same inputs give the same bytes; any changed input, a new code.
-        again = make_msi(tree, os.path.join(work, "again.msi"), version, payload)
+        again = make_msi(tree, os.path.join(work, "again.msi"), version, payload, homepage)
         if open(msi, "rb").read() != open(again, "rb").read():
             failures.append("the same inputs gave two different packages")
+        # Two builds of the same sources at other times: only the bytes that each build made,
+        # its times among them, tell the two packages apart.
+        later = make_msi(tree, os.path.join(work, "later.msi"), version, payload, homepage, "1700086400")
+        if open(later, "rb").read() == open(msi, "rb").read():
+            failures.append("a build of another time gave the same bytes")
+        elif Package(later).package_code == Package(msi).package_code:
+            failures.append("a build of another time gave other bytes under the same package code")
         changes = [("the shortcut's description", "packaging/pux-gui.wxs",
                     "Run the pux TeX to HTML translator on a TeX file", "Run pux on a TeX file"),
                    ("a window's text", "packaging/msi-tables.py", "Installation cancelled", "Cancelled"),
@@ -534,7 +721,7 @@ def test(build, version):
             assert old in original, "%s holds no '%s'" % (path, old)
             with open(source, "w") as f:
                 f.write(original.replace(old, new, 1))
-            changed = make_msi(tree, os.path.join(work, "changed.msi"), version, payload)
+            changed = make_msi(tree, os.path.join(work, "changed.msi"), version, payload, homepage)
             with open(source, "w") as f:
                 f.write(original)
             code = Package(changed).package_code
@@ -543,15 +730,15 @@ def test(build, version):
             codes[code] = "the package with %s changed" % what
         with open(os.path.join(payload, "README.txt"), "a") as f:
             f.write("\n")
-        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), version, payload)).package_code
+        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), version, payload, homepage)).package_code
         if code in codes:
             failures.append("the read-me changed, and the package code is that of %s" % codes[code])
         codes[code] = "the package with another read-me"
-        major, minor, patch = version.split(".")
         other = "%s.%s.%d" % (major, minor, int(patch) + 1)
-        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), other, payload)).package_code
+        code = Package(make_msi(tree, os.path.join(work, "changed.msi"), other, payload, homepage)).package_code
         if code in codes:
             failures.append("the version changed, and the package code is that of %s" % codes[code])
+
     finally:
         shutil.rmtree(work)
     for failure in failures:
@@ -564,14 +751,14 @@ def test(build, version):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("check", "test"):
+    if len(sys.argv) != 4 + (sys.argv[1:2] == ["test"]) or sys.argv[1] not in ("check", "test"):
         sys.exit(__doc__.split("\n\n")[0] + "\n" + __doc__.split("\n\n")[1])
     for tool in ("msiinfo", "msibuild", "wixl"):
         if not shutil.which(tool):
             print("SKIPPED: %s is not installed" % tool)
             return 77
     if sys.argv[1] == "test":
-        return test(os.path.abspath(sys.argv[2]), sys.argv[3])
+        return test(os.path.abspath(sys.argv[2]), sys.argv[3], sys.argv[4])
     problems = broken_rules(sys.argv[2], sys.argv[3])
     for rule, problem in problems:
         print("%s: %s" % (rule, problem))

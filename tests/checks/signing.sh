@@ -113,7 +113,7 @@ export PUX_SIGNING_PFX=$work/release.p12 PUX_SIGNING_PASSWORD='a pass phrase'
 unset PUX_SIGNING_TIMESTAMP_URL
 bash "$root/packaging/sign.sh" check >/dev/null || count_failure "the certificate was refused"
 bash "$root/packaging/sign.sh" "$work/files/pux-gui.exe" >/dev/null || count_failure "could not sign the program"
-bash "$root/packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/files"
+bash "$root/packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/files" https://pux-gui.example.org/
 bash "$root/packaging/sign.sh" "$work/pux-gui.msi" >/dev/null || count_failure "could not sign the installer"
 for file in "$work/files/pux-gui.exe" "$work/pux-gui.msi"; do
     osslsigncode verify -CAfile "$work/release.pem" -in "$file" >"$work/verify.log" 2>&1 ||

@@ -11,13 +11,14 @@
 #   - the removal that the Apps entry starts (its UninstallString) says that the launcher is
 #     being removed and was removed, never that it was installed, and removes it.
 #
-# Usage: installer_windows.sh BUILD_DIR VERSION
+# Usage: installer_windows.sh BUILD_DIR VERSION HOMEPAGE
 #   BUILD_DIR the Windows build: its pux-gui.exe and packaging/README.txt, LICENSE.txt
 #   VERSION   the project's version
+#   HOMEPAGE  the project's address
 # Exits 77 (skipped) when wixl, Wine, Xvfb, xdotool, imagemagick or tesseract is missing.
 set -euo pipefail
 
-build=$(realpath "$1") version=$2
+build=$(realpath "$1") version=$2 homepage=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 require_tools wixl wine wineserver Xvfb xdotool import convert tesseract
@@ -27,6 +28,7 @@ failure_context() { echo "installer windows, $step"; }
 show_evidence() {
     show_file "texts read from the screen" "$work/texts" 60
     show_file "msiexec output" "$work/msiexec.out" 20
+    show_file "msiexec log" "$work/msiexec.log" 40
 }
 clean_up_more() { wineserver -k 2>/dev/null || true; }
 step="building the installers"
@@ -37,18 +39,29 @@ start_display 1280x1024x24
 mkdir "$work/payload"
 cp "$build/pux-gui.exe" "$build/packaging/README.txt" "$build/packaging/LICENSE.txt" "$work/payload/"
 IFS=. read -r major minor patch <<<"$version"
-bash "$here/../../packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/payload"
+bash "$here/../../packaging/make-msi.sh" "$work/pux-gui.msi" "$version" "$work/payload" "$homepage"
 msi=$(windows_path "$work/pux-gui.msi")
 # The older version: one below this one, whichever part that takes.
 older=$major.$minor.$((patch - 1))
 [ "$patch" -gt 0 ] || older=$major.$((minor - 1)).9
 [ "$minor" -gt 0 ] || [ "$patch" -gt 0 ] || older=$((major - 1)).9.9
-bash "$here/../../packaging/make-msi.sh" "$work/older.msi" "$older" "$work/payload"
+bash "$here/../../packaging/make-msi.sh" "$work/older.msi" "$older" "$work/payload" "$homepage"
 
 step="making the prefix"
 wineboot -i >/dev/null 2>&1 </dev/null || true
 wineserver -w
-products() { wine uninstaller --list 2>/dev/null | tr -d '\r' | grep 'PuX launcher' || true; }
+# The products that Apps lists, one "{code}|||name" line each: Apps reads Windows Installer's
+# Uninstall key, one subkey named by the product code per product. The key is read, not the
+# list of Wine's uninstaller, which Wine 10 prints on the error stream and Wine 8 on the output.
+products() {
+    local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' key name
+    wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -i '\\Uninstall\\.' |
+        while IFS= read -r key; do
+            name=$(wine reg query "$key" /v DisplayName 2>/dev/null | tr -d '\r\0' |
+                sed -n 's/^    DisplayName    REG_[A-Z_]*    //p')
+            [ "$name" != "PuX launcher" ] || echo "${key##*\\}|||$name"
+        done
+}
 install_dir() { winepath -u "$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null | sed 's:/$::'; }
 registry_value() {
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r\0' | sed -n "s/^    $2    REG_[A-Z_]*    //p"
@@ -91,7 +104,8 @@ press_in_installer() {
 # Starts msiexec with windows in the background; finish_msiexec waits for it and gives its status.
 start_msiexec() {
     echo "--- msiexec $*" >>"$work/texts"
-    wine msiexec "$@" </dev/null >"$work/msiexec.out" 2>&1 &
+    rm -f "$work/msiexec.log"
+    wine msiexec "$@" /l*v "$(windows_path "$work/msiexec.log")" </dev/null >"$work/msiexec.out" 2>&1 &
     msiexec_pid=$!
 }
 finish_msiexec() {
@@ -123,11 +137,23 @@ if finish_msiexec; then fail "msiexec /i ALLUSERS=1 succeeded"; fi
 step="installing with windows"
 start_msiexec /i "$msi"
 wait_for_text 'Start menu' 60 || fail "no window said the launcher is installed"
-grep -qiE 'Installing the PuX launcher' "$work/seen" || fail "no progress window named the product"
 grep -qiE 'PuX launcher is installed' "$work/seen" || fail "the end window does not say the launcher is installed"
 grep -qiE 'Open with' "$work/seen" || fail "the end window does not name Open with"
+grep -qiE 'files are in the folder below\.' "$work/seen" || fail "the end window does not end its sentence on the folder"
+grep -qiE 'AppData.Local.Programs.Pux launcher' "$work/seen" || fail "the end window does not show the folder whole"
 press_in_installer Return
 finish_msiexec || fail "msiexec /i exited with $?"
+# The progress window shows while the installer works, which for a package this small can be
+# less than the time that one picture of the screen takes: Wine 8 keeps it up long enough to be
+# read, Wine 10 not. What is asked of it is read from the run's log instead: the window was
+# shown before the installer set to work, and its title names the product.
+tr -d '\r' <"$work/msiexec.log" >"$work/msiexec-log.txt"
+first=$(grep -m 1 -oE '^Action start [0-9:]+: (PuxProgressDlg|ExecuteAction)\.$' "$work/msiexec-log.txt" | sed 's/.*: //')
+[ "$first" = PuxProgressDlg. ] || fail "the progress window did not show before the installer set to work"
+grep -qE '^Action ended [0-9:]+: PuxProgressDlg\. Return value 1\.$' "$work/msiexec-log.txt" ||
+    fail "the progress window did not show"
+grep -qE '^Property\([CS]\): PuxProgressTitle = Installing the PuX launcher$' "$work/msiexec-log.txt" ||
+    fail "the progress window's title does not name the product"
 [ -f "$(install_dir)/Programs/PuX launcher/pux-gui.exe" ] || fail "the program is not installed"
 [ "$(products | wc -l)" = 1 ] || fail "Apps lists, not one entry: $(products)"
 product_code=$(products | sed 's/|.*//')
