@@ -79,9 +79,13 @@ TEST_F(Runner, EmptyFieldAsksForAFileAndRunsNothing)
 
 TEST_F(Runner, UnresolvableNamesAreQuotedInTheBoxAndNothingRuns)
 {
-    // Longer than the box quotes, and still short enough to resolve within the limit in the tree.
-    const std::string long_name =
-        "My Docs/" + std::string(PUX_NOT_FOUND_NAME_MAX - 2, 'n') + ".tex";
+    // Longer than the box quotes, and short once resolved, however long the path of the
+    // temporary folder that holds the tree (Windows' own under the user's profile is long): each
+    // "n/../" lengthens the text and adds nothing to the path that it names.
+    std::string long_name = "My Docs/";
+    while (long_name.size() <= PUX_NOT_FOUND_NAME_MAX)
+        long_name += "n/../";
+    long_name += "none.tex";
     struct {
         std::string typed, shown;
     } cases[] = {
