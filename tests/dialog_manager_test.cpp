@@ -13,6 +13,9 @@
 #include "platform.h"
 #include "support/dialog_driving.h"
 #include "support/launcher_template.h"
+#ifdef _WIN32
+#include "support/wine_version.h"
+#endif
 
 namespace
 {
@@ -43,6 +46,55 @@ std::vector<command> clicks_only(const std::vector<command> &all)
     for (const command &c : all)
         if (c.second == 0)
             clicks.push_back(c);
+    return clicks;
+}
+
+bool is_radio_button(int id)
+{
+    for (const std::vector<int> &group : radio_groups)
+        if (std::find(group.begin(), group.end(), id) != group.end())
+            return true;
+    return false;
+}
+
+// A radio button that takes the keyboard focus while it is not checked, by any means but the
+// mouse (or BM_CLICK, which acts as the mouse), sends BN_CLICKED as it does so and keeps its
+// check as it was: the button's own handling of WM_SETFOCUS. The dialog manager's arrow keys
+// move the focus first and then click an automatic radio button, so an arrow onto one sends two.
+// Wine before 10.0 sends nothing on the focus; that is its fault, and it is taken for it there
+// only.
+bool focus_notifies_unchecked_radio_buttons()
+{
+#ifdef _WIN32
+    const int wine = support::wine_major_version();
+    return wine == 0 || wine >= 10;
+#else
+    return true;
+#endif
+}
+
+// One BN_CLICKED that a case expects: from a click, or from a radio button taking the focus.
+struct notice {
+    int id;
+    bool on_focus;
+};
+
+notice click_on(int id)
+{
+    return {id, false};
+}
+
+notice focus_on(int id)
+{
+    return {id, true};
+}
+
+std::vector<command> expected_clicks(const std::vector<notice> &notices)
+{
+    std::vector<command> clicks;
+    for (const notice &n : notices)
+        if (!n.on_focus || focus_notifies_unchecked_radio_buttons())
+            clicks.push_back(command(n.id, BN_CLICKED));
     return clicks;
 }
 
@@ -174,11 +226,18 @@ TEST_F(DialogManager, FocusStartsOnTheFirstTabStop)
 TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    EXPECT_EQ(walk(template_tab_order.size(), false), round_trip(template_tab_order, false));
-    EXPECT_EQ(walk(template_tab_order.size(), true), round_trip(template_tab_order, true));
+    std::vector<notice> notices;
+    for (bool backwards : {false, true}) {
+        const std::vector<int> order = round_trip(template_tab_order, backwards);
+        EXPECT_EQ(walk(template_tab_order.size(), backwards), order);
+        // Every radio button that Tab reaches, none of them checked, notifies once.
+        for (size_t i = 1; i < order.size(); ++i)
+            if (is_radio_button(order[i]))
+                notices.push_back(focus_on(order[i]));
+    }
     // Passing through radio buttons checks none of them.
     EXPECT_EQ(checked_ids(), std::set<int>());
-    EXPECT_EQ(clicks_only(commands), std::vector<command>());
+    EXPECT_EQ(clicks_only(commands), expected_clicks(notices));
 }
 
 TEST_F(DialogManager, TabEntersEachRadioGroupAtItsCheckedButton)
@@ -250,7 +309,7 @@ TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
         EXPECT_EQ(support::focused_id(dialog), c.to);
         EXPECT_EQ(IsDlgButtonChecked(dialog, c.to), (UINT)BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(dialog, c.from), (UINT)BST_UNCHECKED);
-        EXPECT_EQ(commands, std::vector<command>({command(c.to, BN_CLICKED)}));
+        EXPECT_EQ(commands, expected_clicks({focus_on(c.to), click_on(c.to)}));
     }
 }
 
@@ -268,9 +327,8 @@ TEST_F(DialogManager, SpaceClicksTheFocusedButton)
     support::press_key(dialog, VK_TAB);  // to "Select..."
     support::press_key(dialog, VK_SPACE);
     EXPECT_EQ(clicks_only(commands),
-              std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED),
-                                    command(IDC_ENCODING_UNICODE, BN_CLICKED),
-                                    command(IDC_SELECT, BN_CLICKED)}));
+              expected_clicks({click_on(IDC_TEXTSTYLE), focus_on(IDC_ENCODING_UNICODE),
+                               click_on(IDC_ENCODING_UNICODE), click_on(IDC_SELECT)}));
 }
 
 TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)

@@ -88,6 +88,28 @@ TEST(DialogProcedure, ClicksComposeAtOnceAndTypingDoesNot)
     EXPECT_FALSE(checked(dlg, IDC_SPLIT_HERE));
 }
 
+// An arrow onto an unchecked radio button notifies the procedure twice, as it takes the focus
+// and as it is clicked (once only under Wine before 10.0); the command is composed as for one
+// click, and the status line is cleared as a click clears it, however many notices there are.
+TEST(DialogProcedure, ArrowsComposeAsAClickDoes)
+{
+    SKIP_WITHOUT_KEYBOARD_FOCUS();
+    std::string composed;
+    {
+        support::dialog clicked;
+        click(clicked, IDC_HEADERS_NO_TITLE);
+        composed = text(clicked, IDC_COMMAND);
+    }
+    support::dialog dlg;
+    tab_to(dlg, IDC_HEADERS_DEFAULT);
+    SetDlgItemTextA(dlg, IDC_STATUS, "Translation Completed");
+    support::press_key(dlg, VK_RIGHT);
+    EXPECT_EQ(IDC_HEADERS_NO_TITLE, support::focused_id(dlg));
+    EXPECT_TRUE(checked(dlg, IDC_HEADERS_NO_TITLE));
+    EXPECT_EQ(composed, text(dlg, IDC_COMMAND));
+    EXPECT_EQ("", text(dlg, IDC_STATUS));
+}
+
 TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 {
     support::dialog dlg;

@@ -15,6 +15,9 @@
 #include "support/refusal_boxes.h"
 #include "support/quoted_names.h"
 #include "name_quoting.h"
+#ifdef _WIN32
+#include "support/wine_version.h"
+#endif
 
 #ifndef _WIN32
 #include <signal.h>
@@ -78,9 +81,13 @@ TEST_F(Runner, EmptyFieldAsksForAFileAndRunsNothing)
 
 TEST_F(Runner, UnresolvableNamesAreQuotedInTheBoxAndNothingRuns)
 {
-    // Longer than the box quotes, and still short enough to resolve within the limit in the tree.
-    const std::string long_name =
-        "My Docs/" + std::string(PUX_NOT_FOUND_NAME_MAX - 2, 'n') + ".tex";
+    // Longer than the box quotes, and short once resolved, however long the path of the
+    // temporary folder that holds the tree (Windows' own under the user's profile is long): each
+    // "n/../" lengthens the text and adds nothing to the path that it names.
+    std::string long_name = "My Docs/";
+    while (long_name.size() <= PUX_NOT_FOUND_NAME_MAX)
+        long_name += "n/../";
+    long_name += "none.tex";
     struct {
         std::string typed, shown;
     } cases[] = {
@@ -561,15 +568,17 @@ void stop_watching_notices()
 #endif
 
 // Ctrl+C and Ctrl+Break while a translation runs end the command, which handles them as it
-// always does, and leave the launcher running with a status that says the command failed.
-// Under Wine an ended command gives 0, so that only the launcher's own notice can tell it
-// failed; nothing waits for that notice, and one that comes after the command has ended leaves
-// the status as the command gave it.
+// always does, and leave the launcher running with a status that says the command failed: a
+// process that either ends exits with STATUS_CONTROL_C_EXIT. Under Wine before 10.0 an ended
+// command gives 0, so that only the launcher's own notice can tell it failed; nothing waits for
+// that notice, and one that comes after the command has ended leaves the status as the command
+// gave it.
 TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
 {
 #ifdef _WIN32
     if (GetConsoleWindow() == 0)
         GTEST_SKIP() << "no console to send Ctrl+C in; the test command runs this under a terminal";
+    const int wine = support::wine_major_version();
 #else
     // The interrupt goes to the whole process group, as a terminal's does: a group of our own
     // keeps it from reaching the test runner.
@@ -589,27 +598,40 @@ TEST_F(RunnerCorners, ConsoleInterruptsEndTheCommandAndSpareTheLauncher)
 #endif
     for (const char *key : {"C", "BREAK"}) {
         SCOPED_TRACE(key);
+#ifdef _WIN32
+        if (wine == 10 && strcmp(key, "BREAK") == 0) {
+            // Wine 10 ends every process of the console at a generated Ctrl+Break, the sender
+            // within GenerateConsoleCtrlEvent, without calling their handlers, where Windows
+            // calls them for Ctrl+Break always: this process would end with the command.
+            std::printf("Ctrl+BREAK: not sent, since Wine 10 ends every process of the console "
+                        "at it without calling their handlers\n");
+            continue;
+        }
+#endif
         tools.clear_log();
         support::set_env("STAND_IN_PUX_INTERRUPT", key);
         EXPECT_TRUE(run().empty());
         support::set_env("STAND_IN_PUX_INTERRUPT", nullptr);
         std::vector<stand_in_run> runs = tools.runs();
         ASSERT_EQ(1u, runs.size());
-        if (!runs[0].notes.empty() && runs[0].notes[0].find("could not send") == 0) {
-            // Wine 8 cannot generate Ctrl+Break (GenerateConsoleCtrlEvent gives
+#ifdef _WIN32
+        if (wine != 0 && wine < 10 && strcmp(key, "BREAK") == 0 && !runs[0].notes.empty() &&
+            runs[0].notes[0].find("could not send") == 0) {
+            // Wine before 10.0 cannot generate Ctrl+Break (GenerateConsoleCtrlEvent gives
             // ERROR_INVALID_HANDLE); nothing was interrupted, and the status says so.
             std::printf("Ctrl+%s: the platform %s\n", key, runs[0].notes[0].c_str());
             EXPECT_EQ("Translation Completed", text(dlg, IDC_STATUS));
             continue;
         }
+#endif
         EXPECT_TRUE(runs[0].notes.empty()) << runs[0].notes[0];  // the command was ended
 #ifdef _WIN32
         wait_for_the_notice();
-        if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) {
-            // Under Wine the ended command gives 0: the status tells the interrupt only where the
+        if (wine != 0 && wine < 10) {
+            // There the ended command gives 0: the status tells the interrupt only where the
             // launcher's notice came before the command had ended.
             const std::string status = text(dlg, IDC_STATUS);
-            std::printf("Ctrl+%s under Wine: status \"%s\"\n", key, status.c_str());
+            std::printf("Ctrl+%s under Wine %d: status \"%s\"\n", key, wine, status.c_str());
             EXPECT_TRUE(status == "Translation Completed" || status == "PuX command failed")
                 << status;
         } else {

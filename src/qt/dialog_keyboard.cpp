@@ -106,6 +106,18 @@ void button_clicked(control_record *c)
     notify(c, BN_CLICKED);
 }
 
+// A radio button that takes the focus unchecked tells the procedure with BN_CLICKED, and keeps
+// its check: Win32's buttons do so on WM_SETFOCUS. The mouse is the exception, as is BM_CLICK,
+// which takes the focus as the mouse does: the click that follows is the one notification.
+void radio_button_focused(control_record *c, Qt::FocusReason reason)
+{
+    dialog_record *d = c->dialog;
+    if (c->kind != control_kind::radio_button || reason == Qt::MouseFocusReason || d->destroyed)
+        return;
+    if (!static_cast<QAbstractButton *>(c->widget)->isChecked())
+        notify(c, BN_CLICKED);
+}
+
 // Tab and Shift+Tab: the next (previous) control with WS_TABSTOP in template order, wrapping.
 void move_to_tab_stop(dialog_record *d, bool forward)
 {
@@ -126,7 +138,8 @@ void move_to_tab_stop(dialog_record *d, bool forward)
 
 // Arrow keys: the next (previous) visible, enabled control of the focused control's group,
 // wrapping within the group. Reaching an automatic radio button checks it, as the user's click
-// would; any other control just takes the focus.
+// would, after the focus has come (and with it the notice of an unchecked radio button); any
+// other control just takes the focus.
 void move_in_group(dialog_record *d, control_record *from, bool forward)
 {
     if (!from)

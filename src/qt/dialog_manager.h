@@ -74,6 +74,7 @@ control_record *focused_control(dialog_record *d);
 void focus_control(control_record *c, Qt::FocusReason reason);
 void set_check(control_record *c, bool checked);
 void button_clicked(control_record *c);
+void radio_button_focused(control_record *c, Qt::FocusReason reason);
 void move_to_tab_stop(dialog_record *d, bool forward);
 void move_in_group(dialog_record *d, control_record *from, bool forward);
 

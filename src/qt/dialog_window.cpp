@@ -2,6 +2,7 @@
 // notifications, the dialog's keys, close requests and the controls' signals.
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -54,6 +55,8 @@ bool dialog_window::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         if (c->kind == control_kind::edit_field)
             notify(c, EN_SETFOCUS);
+        else
+            radio_button_focused(c, static_cast<QFocusEvent *>(event)->reason());
         return false;
     case QEvent::FocusOut:
         if (c->kind == control_kind::edit_field)
