@@ -12,13 +12,28 @@
 
 // The switch text that each option control adds when it is checked, by row (control ID -
 // PUX_FIRST_ROW). Every text brings its own leading blank.
-const char *const pux_switch[PUX_ROWS] = {
+constexpr const char *pux_switch[PUX_ROWS] = {
     "",     " -w1", " -w2", " -w3", "",     "",     "",     "", "",     "",     "", " -i",
     " -t",  " -s",  "",     "",     "",     " -y2", " -y3", "", " -u1", " -u2", "", "",
     " -n1", " -n2", "",     "",     " -e1", " -e2", " -e3", "", "",     "",
 };
 
-const char *const pux_base = "pux ";
+constexpr const char *pux_base = "pux ";
+
+// The length of the command with every row checked. The composer appends the checked rows'
+// switch texts without a length check, so this must fit the command line.
+constexpr int every_switch_length()
+{
+    int n = 0;
+    for (const char *p = pux_base; *p; ++p)
+        ++n;
+    for (const char *text : pux_switch)
+        for (const char *p = text; *p; ++p)
+            ++n;
+    return n;
+}
+static_assert(every_switch_length() <= PUX_TEXT_MAX,
+              "the switch texts of all rows together do not fit the command line");
 int pux_buts[PUX_ROWS];
 char pux_command[PUX_TEXT_SIZE];
 char pux_file[PUX_FILE_SIZE];
@@ -203,7 +218,7 @@ int pux_getbuts(HWND dlg)
     for (row = 0; row < PUX_ROWS; ++row) {
         pux_buts[row] = (int)IsDlgButtonChecked(dlg, PUX_FIRST_ROW + row);
         if (pux_buts[row] == 1)
-            strcat(pux_command, pux_switch[row]);  // at most 33 characters in all
+            strcat(pux_command, pux_switch[row]);  // fits: every_switch_length
     }
 
     n = read_field(dlg, IDC_SWITCHES, work, &too_long);

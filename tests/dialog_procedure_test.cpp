@@ -4,11 +4,15 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/stand_ins.h"
 #include "support/launcher_dialog.h"
+#include "support/launcher_template.h"
 #include "support/quoted_names.h"
 
 #ifndef _WIN32
@@ -20,15 +24,47 @@ namespace
 
 using support::checked;
 using support::click;
+using support::control_name;
+using support::control_row;
 using support::text;
 using support::type;
 
 // Moves the focus with the Tab key, as a user does, until the control has it.
 void tab_to(HWND dlg, int id)
 {
-    for (int i = 0; i < 40 && support::focused_id(dlg) != id; ++i)
+    for (size_t i = 0; i < support::template_tab_order.size() && support::focused_id(dlg) != id;
+         ++i)
         support::press_key(dlg, VK_TAB);
-    ASSERT_EQ(id, support::focused_id(dlg));
+    ASSERT_EQ(id, support::focused_id(dlg))
+        << "Tab does not reach " << control_name(id) << "; the focus is on "
+        << control_name(support::focused_id(dlg));
+}
+
+bool is_button_of_kind(const control_row &c, unsigned long kind)
+{
+    return c.class_ordinal == support::button_class && (c.style & support::button_kind) == kind;
+}
+
+bool is_radio_button(const control_row &c)
+{
+    return is_button_of_kind(c, support::radio);
+}
+
+// The check boxes and radio buttons of the template, in template order: every control whose
+// state the defaults set.
+std::vector<const control_row *> option_buttons()
+{
+    std::vector<const control_row *> buttons;
+    for (const control_row &c : support::template_controls)
+        if (is_radio_button(c) || is_button_of_kind(c, support::check_box))
+            buttons.push_back(&c);
+    return buttons;
+}
+
+bool checked_by_the_defaults(int id)
+{
+    return std::count(std::begin(support::default_checked), std::end(support::default_checked),
+                      id) != 0;
 }
 
 // Shows the launcher modally as the program does, runs the action once the dialog is up, and
@@ -43,14 +79,40 @@ INT_PTR run_modal(const char *tail, std::function<void(HWND)> action)
 
 void expect_defaults(HWND dlg)
 {
-    for (int id = IDC_HEADERS_DEFAULT; id <= IDC_EQUATIONS_LABEL; ++id) {
-        bool on = id == IDC_HEADERS_DEFAULT || id == IDC_EQUATIONS_COMPRESS ||
-                  id == IDC_ENCODING_LATIN1 || id == IDC_TITLE_RAW || id == IDC_FIGURES_LINK;
-        EXPECT_EQ(on, checked(dlg, id)) << "control " << id;
+    for (const control_row *c : option_buttons()) {
+        const bool on = checked_by_the_defaults(c->id);
+        EXPECT_EQ(on, checked(dlg, c->id))
+            << c->name << (on ? " is clear" : " is checked") << " after the defaults";
     }
 }
 
-TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
+// The defaults' tables: every check box and radio button of the template is in one of the
+// lists, and the defaults check one member of each radio group and nothing but those buttons.
+TEST(DialogProcedure, TheDefaultsTableNamesEachOptionButtonOnce)
+{
+    for (const control_row *c : option_buttons()) {
+        int lists = static_cast<int>(
+            std::count(std::begin(support::check_boxes), std::end(support::check_boxes), c->id));
+        for (const std::vector<int> &group : support::radio_groups)
+            lists += static_cast<int>(std::count(group.begin(), group.end(), c->id));
+        EXPECT_EQ(1, lists) << c->name << " is in " << lists
+                            << " of the lists check_boxes and radio_groups";
+    }
+    for (const std::vector<int> &group : support::radio_groups) {
+        const long checked_members =
+            std::count_if(group.begin(), group.end(), checked_by_the_defaults);
+        EXPECT_EQ(1, checked_members)
+            << "the radio group of " << control_name(group.front()) << " has " << checked_members
+            << " members in default_checked";
+    }
+    const std::vector<const control_row *> buttons = option_buttons();
+    for (int id : support::default_checked)
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                                [id](const control_row *c) { return c->id == id; }))
+            << control_name(id) << " is in default_checked but is no check box or radio button";
+}
+
+TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOnTheFirstTabStop)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
     struct {
@@ -65,7 +127,12 @@ TEST(DialogProcedure, StartsFromTheDefaultsWithTheFocusOn112)
         EXPECT_EQ("", text(dlg, IDC_SWITCHES));
         EXPECT_EQ(c.command, text(dlg, IDC_COMMAND));
         EXPECT_EQ("", text(dlg, IDC_STATUS));
-        EXPECT_EQ(IDC_ITALIC, support::focused_id(dlg));
+        // The dialog manager gives the focus once the defaults have moved the radio groups'
+        // tab stops.
+        const int first = support::tab_order_after_defaults.front();
+        EXPECT_EQ(first, support::focused_id(dlg))
+            << "the focus is on " << control_name(support::focused_id(dlg)) << ", not on "
+            << control_name(first);
     }
     // A quoted tail keeps its quotes in the field.
     support::dialog quoted("\"My Docs/a b.tex\"");
@@ -113,9 +180,15 @@ TEST(DialogProcedure, ArrowsComposeAsAClickDoes)
 TEST(DialogProcedure, DefaultsResetTheOptionsAndKeepTheFields)
 {
     support::dialog dlg;
-    for (int id : {IDC_HEADERS_XHTML, IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE,
-                   IDC_EQUATIONS_BOTH, IDC_ENCODING_UNICODE, IDC_TITLE_EQUATIONS, IDC_FIGURES_ICON})
-        click(dlg, id);
+    // Every option away from its default: each check box toggled, and each radio group left at
+    // a member that the defaults do not check.
+    for (const control_row *c : option_buttons())
+        if (!is_radio_button(*c) || !checked_by_the_defaults(c->id))
+            click(dlg, c->id);
+    for (const control_row *c : option_buttons())
+        if (!is_radio_button(*c) || checked_by_the_defaults(c->id))
+            ASSERT_NE(checked_by_the_defaults(c->id), checked(dlg, c->id))
+                << "a click did not move " << c->name << " away from its default";
     type(dlg, IDC_SWITCHES, "-v");
     type(dlg, IDC_FILE, "paper.tex");
     click(dlg, IDC_DEFAULTS);
@@ -146,7 +219,12 @@ TEST(DialogProcedure, KeysTheCloseButtonAndQuitEndTheDialog)
              support::press_key(dlg, VK_RETURN);
          },
          IDOK, 0},
-        {"Enter on a check box", [](HWND dlg) { support::press_key(dlg, VK_RETURN); }, IDOK, 0},
+        {"Enter on a check box",
+         [](HWND dlg) {
+             tab_to(dlg, support::check_boxes[0]);
+             support::press_key(dlg, VK_RETURN);
+         },
+         IDOK, 0},
         {"Enter on Run runs, then Escape",
          [](HWND dlg) {
              tab_to(dlg, IDC_RUN);

@@ -191,10 +191,16 @@ bool read_dialog(dialog_frame &frame, int id = IDD_LAUNCHER,
     frame.point_size = parsed.point_size;
     frame.font = parsed.font;
     for (const winqt_dialog_control &c : parsed.controls) {
-        control_row row = {c.id, c.class_ordinal, c.class_name, c.text, c.x, c.y, c.cx,
-                           c.cy, c.style};
-        if (!c.class_name.empty())
-            row.class_ordinal = named_class;
+        control_row row;
+        row.id = c.id;
+        row.class_ordinal = c.class_name.empty() ? c.class_ordinal : named_class;
+        row.class_name = c.class_name;
+        row.text = c.text;
+        row.x = c.x;
+        row.y = c.y;
+        row.cx = c.cx;
+        row.cy = c.cy;
+        row.style = c.style;
         frame.controls.push_back(row);
     }
     return true;
@@ -225,7 +231,7 @@ TEST(Resources, DialogTemplateHoldsEveryControlInOrder)
     for (size_t i = 0; i < expected_count; ++i) {
         const control_row &want = template_controls[i];
         const control_row &got = frame.controls[i];
-        SCOPED_TRACE("control #" + std::to_string(i + 1) + ", ID " + std::to_string(want.id));
+        SCOPED_TRACE("control #" + std::to_string(i + 1) + ", " + want.name);
         EXPECT_EQ(got.id, want.id);
         EXPECT_EQ(got.class_ordinal, want.class_ordinal);
         EXPECT_EQ(got.class_name, want.class_name);  // exactly "Static", in that spelling

@@ -217,10 +217,18 @@ mapfile -t tab_order < <(sed -n '/^const std::vector<int> tab_order_after_defaul
 [ "${#tab_order[@]}" -gt 0 ] || fail "no tab order in $template_table"
 resource_header="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../resources" && pwd)/resource.h"
 
+# The number of control $1, a name of the resource header, where the numbers are written.
+control_id() {
+    local id
+    id=$(awk -v name="$1" '$1 == "#define" && $2 == name { print $3 }' "$resource_header")
+    [ -n "$id" ] || fail "$1 names no control of $resource_header"
+    echo "$id"
+}
+
 # The place of control $1 (a name of the resource header) in the tab order.
 position_of() {
     local i
-    grep -q "^#define $1 " "$resource_header" || fail "$1 names no control of $resource_header"
+    control_id "$1" >/dev/null
     for i in "${!tab_order[@]}"; do
         if [ "${tab_order[$i]}" = "$1" ]; then
             echo "$i"
@@ -297,7 +305,7 @@ focus_launcher_window() {
     window=$(find_window 180 '^PuX launcher$')
     [ -n "$window" ] || fail "the launcher's window did not appear"
     give_focus_to "$window" "the launcher's window"
-    focus=IDC_ITALIC
+    focus=${tab_order[0]}
 }
 
 # Waits at most $1 seconds for the launcher ($launcher_pid, a child of this shell) to end, and

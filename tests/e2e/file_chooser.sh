@@ -101,7 +101,18 @@ start_launcher() {
 controls_shown() {
     "$python" "$here/window_texts.py" controls "$script" "$launcher_pid"
 }
-field_of() { controls_shown | awk -F'\t' -v id="$1" '$1 == id { print $3 }'; }
+# The text that control $1 (a name of the resource header) shows now.
+field_of() {
+    local id
+    id=$(control_id "$1")
+    controls_shown | awk -F'\t' -v id="$id" '$1 == id { print $3 }'
+}
+# The name and the text of control $2 in the listing $1 that controls_shown wrote.
+listed_for() {
+    local id
+    id=$(control_id "$2")
+    awk -F'\t' -v id="$id" '$1 == id { print $2 "\t" $3 }' "$1"
+}
 
 # Opens the box with Select... and waits for it: sets $box to its window.
 open_box() {
@@ -284,9 +295,13 @@ if [ "$route" = german ]; then
     done
     cmp -s "$work/controls-C.UTF-8" "$work/controls-de_DE.UTF-8" ||
         fail "the launcher's own texts differ under de_DE.UTF-8: $(diff "$work/controls-C.UTF-8" "$work/controls-de_DE.UTF-8")"
-    for line in $'caption\tPuX launcher' $'134\tSelect...\t' $'107\tTeX File:\tstart.tex'; do
-        grep -qxF "$line" "$work/controls-de_DE.UTF-8" ||
-            fail "the launcher's dialog lacks \"$line\" under de_DE.UTF-8: $(cat "$work/controls-de_DE.UTF-8")"
+    grep -qxF $'caption\tPuX launcher' "$work/controls-de_DE.UTF-8" ||
+        fail "the launcher's caption is not \"PuX launcher\" under de_DE.UTF-8: $(cat "$work/controls-de_DE.UTF-8")"
+    # Each control by its name in the resource header, with the name and the text it shows.
+    for expected in IDC_SELECT:$'Select...\t' IDC_FILE:$'TeX File:\tstart.tex'; do
+        control=${expected%%:*} shown=${expected#*:}
+        [ "$(listed_for "$work/controls-de_DE.UTF-8" "$control")" = "$shown" ] ||
+            fail "under de_DE.UTF-8 $control shows \"$(listed_for "$work/controls-de_DE.UTF-8" "$control")\", not \"$shown\""
     done
     for line in $'caption\tOpen' $'label\tLook in:' $'label\tFile name:' $'label\tFiles of type:' \
                 $'push button\tOpen' $'push button\tCancel'; do
@@ -304,8 +319,8 @@ if [ "$route" = german ]; then
 fi
 
 start_launcher C.UTF-8
-[ "$(field_of 107)" = start.tex ] || fail "the file field does not show start.tex: $(controls_shown)"
-[ "$(field_of 109)" = "pux  start.tex" ] || fail "the command display shows $(field_of 109)"
+[ "$(field_of IDC_FILE)" = start.tex ] || fail "the file field does not show start.tex: $(controls_shown)"
+[ "$(field_of IDC_COMMAND)" = "pux  start.tex" ] || fail "the command display shows $(field_of IDC_COMMAND)"
 open_box Open
 check_box_kind
 give_focus_to "$box" "the box"
@@ -314,8 +329,8 @@ if [ "$action" = escape ]; then
     keys Escape
     wait_box_closed Open
     # The field and the command are as before: the composition after the box found nothing new.
-    [ "$(field_of 107)" = start.tex ] || fail "after Escape the file field shows \"$(field_of 107)\""
-    [ "$(field_of 109)" = "pux  start.tex" ] || fail "after Escape the command display shows \"$(field_of 109)\""
+    [ "$(field_of IDC_FILE)" = start.tex ] || fail "after Escape the file field shows \"$(field_of IDC_FILE)\""
+    [ "$(field_of IDC_COMMAND)" = "pux  start.tex" ] || fail "after Escape the command display shows \"$(field_of IDC_COMMAND)\""
     end_launcher
     [ ! -e "$log" ] || fail "a stand-in ran"
     echo "PASS ($platform, $route, $action)"
@@ -327,9 +342,9 @@ if [ "$action" = proposed ]; then
     # proposed: Enter takes it.
     keys Return
     wait_box_closed Open
-    wait_until 20 '[ "$(field_of 107)" = "$docs/start.tex" ]' ||
-        fail "Enter in the box gave \"$(field_of 107)\", not the proposed $docs/start.tex"
-    [ "$(field_of 109)" = "pux  $docs/start.tex" ] || fail "the command display shows \"$(field_of 109)\""
+    wait_until 20 '[ "$(field_of IDC_FILE)" = "$docs/start.tex" ]' ||
+        fail "Enter in the box gave \"$(field_of IDC_FILE)\", not the proposed $docs/start.tex"
+    [ "$(field_of IDC_COMMAND)" = "pux  $docs/start.tex" ] || fail "the command display shows \"$(field_of IDC_COMMAND)\""
     end_launcher
     echo "PASS ($platform, $route, $action): $docs/start.tex"
     exit 0
@@ -343,8 +358,8 @@ xdotool type --delay 60 -- "$chosen"
 sleep 0.5
 keys Return
 wait_box_closed Open
-wait_until 20 '[ "$(field_of 107)" = "$chosen" ]' || fail "the file field shows \"$(field_of 107)\", not \"$chosen\""
-[ "$(field_of 109)" = "pux  $(shown_for "$chosen_name" "$docs")" ] || fail "the command display shows \"$(field_of 109)\""
+wait_until 20 '[ "$(field_of IDC_FILE)" = "$chosen" ]' || fail "the file field shows \"$(field_of IDC_FILE)\", not \"$chosen\""
+[ "$(field_of IDC_COMMAND)" = "pux  $(shown_for "$chosen_name" "$docs")" ] || fail "the command display shows \"$(field_of IDC_COMMAND)\""
 
 # Run, from the keyboard: the focus is still on Select...
 give_focus_to "$window" "the launcher's window"

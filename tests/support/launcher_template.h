@@ -26,6 +26,7 @@ constexpr unsigned long sunken = 0x1000;  // SS_SUNKEN
 constexpr unsigned long check_box = 0x3;  // BS_AUTOCHECKBOX
 constexpr unsigned long radio = 0x9;  // BS_AUTORADIOBUTTON
 constexpr unsigned long push = 0x0;  // BS_PUSHBUTTON
+constexpr unsigned long button_kind = 0xF;  // BS_TYPEMASK: which of the three a button is
 constexpr unsigned long edit = 0x80;  // ES_LEFT | ES_AUTOHSCROLL
 
 constexpr int button_class = 0x80;
@@ -34,8 +35,11 @@ constexpr int static_class = 0x82;
 constexpr int named_class = 0;  // the class is given by its name
 
 // One control as the template stores it. The class is an ordinal, or named_class with a name.
+// The name is the ID's in resource.h, for the tests' messages: a row says it once, with
+// TEMPLATE_ID.
 struct control_row {
     int id;
+    const char *name = "";
     int class_ordinal;
     std::string class_name;
     std::string text;
@@ -43,79 +47,90 @@ struct control_row {
     unsigned long style;
 };
 
+// A control's ID and its name.
+#define TEMPLATE_ID(id) id, #id
+
 // Template 100 control for control, in its order.
 const control_row template_controls[] = {
-    {IDC_PREFERENCES_LABEL, named_class, "Static", "Common Rendering Preferences:", 9, 9, 124, 9,
-     child_visible | label_no_wrap | group},
-    {IDC_ITALIC, button_class, "", "use italic font for equations", 17, 19, 101, 10,
+    {TEMPLATE_ID(IDC_PREFERENCES_LABEL), named_class, "Static", "Common Rendering Preferences:", 9,
+     9, 124, 9, child_visible | label_no_wrap | group},
+    {TEMPLATE_ID(IDC_ITALIC), button_class, "", "use italic font for equations", 17, 19, 101, 10,
      child_visible | check_box | tab_stop},
-    {IDC_TEXTSTYLE, button_class, "", "built-up items in textstyle equations", 129, 19, 125, 10,
-     child_visible | check_box | tab_stop},
-    {IDC_EQUATIONS_LABEL, named_class, "Static", "Equation style:", 17, 30, 49, 11,
+    {TEMPLATE_ID(IDC_TEXTSTYLE), button_class, "", "built-up items in textstyle equations", 129, 19,
+     125, 10, child_visible | check_box | tab_stop},
+    {TEMPLATE_ID(IDC_EQUATIONS_LABEL), named_class, "Static", "Equation style:", 17, 30, 49, 11,
      child_visible | label_no_wrap | group},
-    {IDC_STYLE_LABEL, static_class, "", "HTML style and coding:", 11, 51, 222, 8,
+    {TEMPLATE_ID(IDC_STYLE_LABEL), static_class, "", "HTML style and coding:", 11, 51, 222, 8,
      child_visible | label | group},
-    {IDC_HEADERS_LABEL, named_class, "Static", "Headers:", 20, 65, 30, 9,
+    {TEMPLATE_ID(IDC_HEADERS_LABEL), named_class, "Static", "Headers:", 20, 65, 30, 9,
      child_visible | label_no_wrap | group},
-    {IDC_HEADERS_DEFAULT, button_class, "", "Default", 54, 64, 41, 10,
+    {TEMPLATE_ID(IDC_HEADERS_DEFAULT), button_class, "", "Default", 54, 64, 41, 10,
      child_visible | radio | group},
-    {IDC_HEADERS_NO_TITLE, button_class, "", "No title", 101, 64, 44, 10,
+    {TEMPLATE_ID(IDC_HEADERS_NO_TITLE), button_class, "", "No title", 101, 64, 44, 10,
      child_visible | radio | tab_stop},
-    {IDC_HEADERS_TITLE_HEAD_BODY, button_class, "", "title+head/body", 151, 64, 63, 10,
+    {TEMPLATE_ID(IDC_HEADERS_TITLE_HEAD_BODY), button_class, "", "title+head/body", 151, 64, 63, 10,
      child_visible | radio | tab_stop},
-    {IDC_HEADERS_XHTML, button_class, "", "XHTML", 219, 64, 39, 10,
+    {TEMPLATE_ID(IDC_HEADERS_XHTML), button_class, "", "XHTML", 219, 64, 39, 10,
      child_visible | radio | tab_stop},
-    {IDC_ENCODING_LABEL, static_class, "", "Encoding:", 20, 76, 34, 9,
+    {TEMPLATE_ID(IDC_ENCODING_LABEL), static_class, "", "Encoding:", 20, 76, 34, 9,
      child_visible | label | group},
-    {IDC_ENCODING_LATIN1, button_class, "", "Latin-1", 61, 76, 41, 10,
+    {TEMPLATE_ID(IDC_ENCODING_LATIN1), button_class, "", "Latin-1", 61, 76, 41, 10,
      child_visible | radio | group},
-    {IDC_ENCODING_PRIVATE, button_class, "", "Unicode Private", 103, 76, 68, 10,
+    {TEMPLATE_ID(IDC_ENCODING_PRIVATE), button_class, "", "Unicode Private", 103, 76, 68, 10,
      child_visible | radio | tab_stop},
-    {IDC_ENCODING_UNICODE, button_class, "", "Unicode 3.2", 171, 76, 63, 10,
+    {TEMPLATE_ID(IDC_ENCODING_UNICODE), button_class, "", "Unicode 3.2", 171, 76, 63, 10,
      child_visible | radio | tab_stop},
-    {IDC_TITLE_LABEL, static_class, "", "Title:", 20, 87, 34, 9, child_visible | label | group},
-    {IDC_TITLE_RAW, button_class, "", "Raw Tex", 61, 87, 41, 10, child_visible | radio | group},
-    {IDC_TITLE_MACROS, button_class, "", "expand macros", 104, 87, 68, 10,
-     child_visible | radio | tab_stop},
-    {IDC_TITLE_EQUATIONS, button_class, "", "expand equations", 170, 87, 73, 10,
-     child_visible | radio | tab_stop},
-    {IDC_FIGURES_LABEL, static_class, "", "Figures:", 11, 108, 30, 12,
+    {TEMPLATE_ID(IDC_TITLE_LABEL), static_class, "", "Title:", 20, 87, 34, 9,
      child_visible | label | group},
-    {IDC_FIGURES_LINK, button_class, "", "Link", 41, 108, 34, 10, child_visible | radio | group},
-    {IDC_FIGURES_CONVERT_LINK, button_class, "", "Convert/Link", 82, 108, 57, 10,
+    {TEMPLATE_ID(IDC_TITLE_RAW), button_class, "", "Raw Tex", 61, 87, 41, 10,
+     child_visible | radio | group},
+    {TEMPLATE_ID(IDC_TITLE_MACROS), button_class, "", "expand macros", 104, 87, 68, 10,
      child_visible | radio | tab_stop},
-    {IDC_FIGURES_CONVERT_INLINE, button_class, "", "Convert/Inline", 139, 108, 63, 10,
+    {TEMPLATE_ID(IDC_TITLE_EQUATIONS), button_class, "", "expand equations", 170, 87, 73, 10,
      child_visible | radio | tab_stop},
-    {IDC_FIGURES_ICON, button_class, "", "Inline icon", 203, 108, 48, 10,
-     child_visible | radio | tab_stop},
-    {IDC_PAGES_LABEL, static_class, "", "HTML Pages:", 11, 126, 45, 10,
+    {TEMPLATE_ID(IDC_FIGURES_LABEL), static_class, "", "Figures:", 11, 108, 30, 12,
      child_visible | label | group},
-    {IDC_SPLITTABLE, button_class, "", "Splittable HTML file", 62, 126, 74, 10,
+    {TEMPLATE_ID(IDC_FIGURES_LINK), button_class, "", "Link", 41, 108, 34, 10,
+     child_visible | radio | group},
+    {TEMPLATE_ID(IDC_FIGURES_CONVERT_LINK), button_class, "", "Convert/Link", 82, 108, 57, 10,
+     child_visible | radio | tab_stop},
+    {TEMPLATE_ID(IDC_FIGURES_CONVERT_INLINE), button_class, "", "Convert/Inline", 139, 108, 63, 10,
+     child_visible | radio | tab_stop},
+    {TEMPLATE_ID(IDC_FIGURES_ICON), button_class, "", "Inline icon", 203, 108, 48, 10,
+     child_visible | radio | tab_stop},
+    {TEMPLATE_ID(IDC_PAGES_LABEL), static_class, "", "HTML Pages:", 11, 126, 45, 10,
+     child_visible | label | group},
+    {TEMPLATE_ID(IDC_SPLITTABLE), button_class, "", "Splittable HTML file", 62, 126, 74, 10,
      child_visible | check_box | tab_stop},
-    {IDC_SPLIT_HERE, button_class, "", "Split it here", 140, 126, 72, 10,
+    {TEMPLATE_ID(IDC_SPLIT_HERE), button_class, "", "Split it here", 140, 126, 72, 10,
      child_visible | check_box | tab_stop},
-    {IDC_FILE_LABEL, named_class, "Static", "TeX File:", 11, 145, 29, 10,
+    {TEMPLATE_ID(IDC_FILE_LABEL), named_class, "Static", "TeX File:", 11, 145, 29, 10,
      child_visible | label_no_wrap | group},
-    {IDC_SELECT, button_class, "", "Select...", 220, 143, 40, 14, child_visible | push | tab_stop},
-    {IDC_SWITCHES_LABEL, named_class, "Static", "Additional switches:", 21, 163, 67, 12,
-     child_visible | label_no_wrap | group},
-    {IDC_SWITCHES, edit_class, "", "", 85, 161, 140, 12, child_visible | edit | border | tab_stop},
-    {IDC_FILE, edit_class, "", "", 40, 144, 180, 12, child_visible | edit | border | tab_stop},
-    {IDC_DEFAULTS, button_class, "", "Defaults", 38, 217, 40, 14,
+    {TEMPLATE_ID(IDC_SELECT), button_class, "", "Select...", 220, 143, 40, 14,
+     child_visible | push | tab_stop},
+    {TEMPLATE_ID(IDC_SWITCHES_LABEL), named_class, "Static", "Additional switches:", 21, 163, 67,
+     12, child_visible | label_no_wrap | group},
+    {TEMPLATE_ID(IDC_SWITCHES), edit_class, "", "", 85, 161, 140, 12,
+     child_visible | edit | border | tab_stop},
+    {TEMPLATE_ID(IDC_FILE), edit_class, "", "", 40, 144, 180, 12,
+     child_visible | edit | border | tab_stop},
+    {TEMPLATE_ID(IDC_DEFAULTS), button_class, "", "Defaults", 38, 217, 40, 14,
      child_visible | push | group | tab_stop},
-    {IDC_COMMAND_LABEL, named_class, "Static", "Command Line:", 18, 187, 60, 10,
+    {TEMPLATE_ID(IDC_COMMAND_LABEL), named_class, "Static", "Command Line:", 18, 187, 60, 10,
      child_visible | label_no_wrap | group},
-    {IDC_COMMAND, named_class, "Static", "pux", 17, 198, 242, 12,
+    {TEMPLATE_ID(IDC_COMMAND), named_class, "Static", "pux", 17, 198, 242, 12,
      child_visible | label_no_wrap | group | border},
-    {IDC_RUN, button_class, "", "Run", 209, 185, 40, 14, child_visible | push | group | tab_stop},
-    {IDC_EQUATIONS_COMPRESS, button_class, "", "compress vertically", 65, 30, 73, 10,
+    {TEMPLATE_ID(IDC_RUN), button_class, "", "Run", 209, 185, 40, 14,
+     child_visible | push | group | tab_stop},
+    {TEMPLATE_ID(IDC_EQUATIONS_COMPRESS), button_class, "", "compress vertically", 65, 30, 73, 10,
      child_visible | radio | tab_stop},
-    {IDC_EQUATIONS_OVERACCENTS, button_class, "", "inline overaccents", 143, 30, 74, 10,
+    {TEMPLATE_ID(IDC_EQUATIONS_OVERACCENTS), button_class, "", "inline overaccents", 143, 30, 74,
+     10, child_visible | radio | tab_stop},
+    {TEMPLATE_ID(IDC_EQUATIONS_BOTH), button_class, "", "both", 219, 30, 39, 10,
      child_visible | radio | tab_stop},
-    {IDC_EQUATIONS_BOTH, button_class, "", "both", 219, 30, 39, 10,
-     child_visible | radio | tab_stop},
-    {IDC_QUIT, button_class, "", "Quit", 195, 217, 40, 14, child_visible | push | tab_stop},
-    {IDC_STATUS, static_class, "", "", 97, 220, 84, 9, child_visible | label | sunken},
+    {TEMPLATE_ID(IDC_QUIT), button_class, "", "Quit", 195, 217, 40, 14,
+     child_visible | push | tab_stop},
+    {TEMPLATE_ID(IDC_STATUS), static_class, "", "", 97, 220, 84, 9, child_visible | label | sunken},
 };
 
 // The dialog's own frame: place and size in dialog units, style, caption and font.
@@ -132,7 +147,7 @@ constexpr unsigned long dialog_style =
     0x80000000 | 0x10000000 | 0x00C00000 | 0x00080000 | 0x80 | 0x40;
 const frame_row template_frame = {47, 6, 271, 241, dialog_style, "PuX launcher", 8, "Helv"};
 
-// The radio groups, each member in template order, the one that the defaults check first.
+// The radio groups, each member in template order.
 const std::vector<std::vector<int>> radio_groups = {
     {IDC_HEADERS_DEFAULT, IDC_HEADERS_NO_TITLE, IDC_HEADERS_TITLE_HEAD_BODY, IDC_HEADERS_XHTML},
     {IDC_ENCODING_LATIN1, IDC_ENCODING_PRIVATE, IDC_ENCODING_UNICODE},
@@ -141,6 +156,19 @@ const std::vector<std::vector<int>> radio_groups = {
     {IDC_EQUATIONS_COMPRESS, IDC_EQUATIONS_OVERACCENTS, IDC_EQUATIONS_BOTH}};
 // The check boxes.
 const int check_boxes[] = {IDC_ITALIC, IDC_TEXTSTYLE, IDC_SPLITTABLE, IDC_SPLIT_HERE};
+// What the defaults check: one member of each radio group, and the check boxes that are on at
+// start (none). Every other check box and radio button is clear after them.
+const int default_checked[] = {IDC_HEADERS_DEFAULT, IDC_ENCODING_LATIN1, IDC_TITLE_RAW,
+                               IDC_FIGURES_LINK, IDC_EQUATIONS_COMPRESS};
+
+// The name of control `id` in resource.h, or its number where the template has no such control.
+inline std::string control_name(int id)
+{
+    for (const control_row &c : template_controls)
+        if (c.id == id)
+            return c.name;
+    return std::to_string(id);
+}
 
 // The tab stops in template order, as the template sets them.
 const std::vector<int> template_tab_order = {IDC_ITALIC,

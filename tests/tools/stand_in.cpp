@@ -114,11 +114,14 @@ static bool regular_file(const char *name)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int main(int argc, char **argv)
+// The arguments as the log records them: in UTF-8, from the code page that they came in.
+static std::vector<std::string> program_arguments(int argc, char **argv)
 {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i)
         args.push_back(utf8(wide(argv[i], CP_ACP).c_str()));
+    return args;
+}
 #else
 static bool regular_file(const char *name)
 {
@@ -132,123 +135,188 @@ static std::string current_dir()
     return getcwd(cwd, sizeof cwd) ? cwd : "?";
 }
 
-int main(int argc, char **argv)
+static std::vector<std::string> program_arguments(int argc, char **argv)
 {
-    std::vector<std::string> args(argv, argv + argc);
+    return std::vector<std::string>(argv, argv + argc);
+}
 #endif
-    std::string input;
+
+// Whether this run reads its standard input: the splitter does unless told not to, the
+// translator only when told to.
+static bool reads_input()
+{
     const char *no_input = setting("NO_INPUT");
     const char *read_all = setting("READ");
-    bool reads =
-        STAND_IN_READS_INPUT ? !(no_input && *no_input == '1') : (read_all && *read_all == '1');
+    return STAND_IN_READS_INPUT ? !(no_input && *no_input == '1') : (read_all && *read_all == '1');
+}
+
+// Standard input to its end, byte for byte.
+static std::string read_input()
+{
+    std::string input;
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
-    if (reads) {
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, stdin)) > 0)
-            input.append(chunk, n);
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, stdin)) > 0)
+        input.append(chunk, n);
+    return input;
+}
+
+// The bytes of file `name` in hexadecimal, as a test compares them with the file it gave; false
+// when the file does not open by that name.
+static bool file_in_hex(const char *name, std::string &hex)
+{
+    FILE *file = fopen(name, "rb");
+    if (!file)
+        return false;
+    static const char digits[] = "0123456789abcdef";
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            hex += digits[(unsigned char)chunk[i] >> 4];
+            hex += digits[(unsigned char)chunk[i] & 15];
+        }
     }
+    fclose(file);
+    return true;
+}
+
+// Appends this run's record to the log: its working folder, its arguments, the file that its
+// last argument (`last`, the bytes as given) opens, and the input it read.
+static void write_record(const char *log_name, const std::vector<std::string> &args,
+                         const char *last, const std::string *input)
+{
+    FILE *log = fopen(log_name, "ab");
+    if (!log)
+        return;
+    fprintf(log, "== %s\n", STAND_IN_NAME);
+    fputs("cwd=", log);
+    put_escaped(log, current_dir().c_str());
+    for (size_t i = 1; i < args.size(); ++i) {
+        fputs("arg=", log);
+        put_escaped(log, args[i].c_str());
+    }
+    std::string hex;
+    if (last && regular_file(last) && file_in_hex(last, hex))
+        fprintf(log, "opens=%s\n", hex.c_str());
+    if (input) {
+        fputs("stdin=", log);
+        for (size_t i = 0; i < input->size(); ++i)
+            fprintf(log, "%02x", (unsigned char)(*input)[i]);
+        fputc('\n', log);
+    }
+    fputs("end\n", log);
+    fclose(log);
+}
+
+// _DURING: the command that a test runs while the launcher waits for this run.
+static void run_during(const char *log_name)
+{
+    const char *during = setting("DURING");
+    if (!during || !*during)
+        return;
+    fflush(stdout);
+    if (system(during) != 0 && log_name)
+        note(log_name, (std::string("the command while it ran failed: ") + during).c_str());
+}
+
+// _PRINT: that many bytes of output, in lines of 64.
+static void print_output()
+{
+    const char *print = setting("PRINT");
+    if (!print)
+        return;
+    long n = atol(print);
+    for (long i = 0; i < n; ++i)
+        putchar(i % 64 == 63 ? '\n' : 'x');
+    fflush(stdout);
+}
+
+// _INTERRUPT: the console's interrupt to every process that shares it, then a wait for it to
+// end this one; what became of it goes to the log. False when it could not be sent.
+static bool send_interrupt(const char *log_name)
+{
+    const char *interrupt = setting("INTERRUPT");
+    if (!interrupt || !log_name)
+        return true;
+    bool c = strcmp(interrupt, "C") == 0;
+    bool sent;
+    unsigned long error = 0;
+#ifdef _WIN32
+    sent = GenerateConsoleCtrlEvent(c ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0) != 0;
+    if (!sent)
+        error = GetLastError();
+#else
+    sent = kill(0, c ? SIGINT : SIGQUIT) == 0;
+    if (!sent)
+        error = (unsigned long)errno;
+#endif
+    if (!sent) {
+        note(log_name, ("could not send the interrupt: error " + std::to_string(error)).c_str());
+        return false;
+    }
+    // The interrupt ends this process unless it is lost; long enough for it to arrive.
+#ifdef _WIN32
+    Sleep(5000);
+#else
+    sleep(5);
+#endif
+    note(log_name, "outlived the interrupt");
+    return true;
+}
+
+// _INTERRUPT_AS_IT_ENDS: Ctrl+C (SIGINT) to the others, this process spared.
+static void interrupt_as_it_ends()
+{
+    const char *as_it_ends = setting("INTERRUPT_AS_IT_ENDS");
+    if (!as_it_ends || *as_it_ends != '1')
+        return;
+#ifdef _WIN32
+    SetConsoleCtrlHandler(spare_this_process, TRUE);
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+#else
+    signal(SIGINT, SIG_IGN);
+    kill(0, SIGINT);
+#endif
+}
+
+// _SIGNAL: the end by a signal (Linux) or by termination with that code (Windows); returns
+// only when none is asked for.
+static void end_by_signal()
+{
+    const char *sig = setting("SIGNAL");
+    if (!sig)
+        return;
+#ifdef _WIN32
+    TerminateProcess(GetCurrentProcess(), (UINT)atoi(sig));
+#else
+    signal(atoi(sig), SIG_DFL);
+    raise(atoi(sig));
+#endif
+}
+
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> args = program_arguments(argc, argv);
+    const bool reads = reads_input();
+    const std::string input = reads ? read_input() : std::string();
 
     const char *log_name = getenv("STAND_IN_LOG");
-    FILE *log = log_name ? fopen(log_name, "ab") : 0;
-    if (log) {
-        fprintf(log, "== %s\n", STAND_IN_NAME);
-        fputs("cwd=", log);
-        put_escaped(log, current_dir().c_str());
-        for (int i = 1; i < argc; ++i) {
-            fputs("arg=", log);
-            put_escaped(log, args[i].c_str());
-        }
-        if (argc > 1 && regular_file(argv[argc - 1])) {
-            if (FILE *file = fopen(argv[argc - 1], "rb")) {
-                static const char digits[] = "0123456789abcdef";
-                char chunk[4096];
-                std::string hex;
-                size_t n;
-                while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) {
-                    for (size_t i = 0; i < n; ++i) {
-                        hex += digits[(unsigned char)chunk[i] >> 4];
-                        hex += digits[(unsigned char)chunk[i] & 15];
-                    }
-                }
-                fclose(file);
-                fprintf(log, "opens=%s\n", hex.c_str());
-            }
-        }
-        if (reads) {
-            fputs("stdin=", log);
-            for (size_t i = 0; i < input.size(); ++i)
-                fprintf(log, "%02x", (unsigned char)input[i]);
-            fputc('\n', log);
-        }
-        fputs("end\n", log);
-        fclose(log);
-    }
+    if (log_name)
+        write_record(log_name, args, argc > 1 ? argv[argc - 1] : nullptr, reads ? &input : nullptr);
 
-    const char *during = setting("DURING");
-    if (during && *during) {
-        fflush(stdout);
-        if (system(during) != 0 && log_name)
-            note(log_name, (std::string("the command while it ran failed: ") + during).c_str());
-    }
+    run_during(log_name);
     const char *remove_last = setting("REMOVE_LAST");
     if (remove_last && *remove_last == '1' && argc > 1)
         remove(argv[argc - 1]);
-    const char *print = setting("PRINT");
-    if (print) {
-        long n = atol(print);
-        for (long i = 0; i < n; ++i)
-            putchar(i % 64 == 63 ? '\n' : 'x');
-        fflush(stdout);
-    }
-    const char *interrupt = setting("INTERRUPT");
-    if (interrupt && log_name) {
-        bool c = strcmp(interrupt, "C") == 0;
-        bool sent;
-        unsigned long error = 0;
-#ifdef _WIN32
-        sent = GenerateConsoleCtrlEvent(c ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0) != 0;
-        if (!sent)
-            error = GetLastError();
-#else
-        sent = kill(0, c ? SIGINT : SIGQUIT) == 0;
-        if (!sent)
-            error = (unsigned long)errno;
-#endif
-        if (!sent) {
-            note(log_name,
-                 ("could not send the interrupt: error " + std::to_string(error)).c_str());
-            return 0;
-        }
-        // The interrupt ends this process unless it is lost; long enough for it to arrive.
-#ifdef _WIN32
-        Sleep(5000);
-#else
-        sleep(5);
-#endif
-        note(log_name, "outlived the interrupt");
-    }
-    const char *as_it_ends = setting("INTERRUPT_AS_IT_ENDS");
-    if (as_it_ends && *as_it_ends == '1') {
-#ifdef _WIN32
-        SetConsoleCtrlHandler(spare_this_process, TRUE);
-        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-#else
-        signal(SIGINT, SIG_IGN);
-        kill(0, SIGINT);
-#endif
-    }
-    const char *sig = setting("SIGNAL");
-    if (sig) {
-#ifdef _WIN32
-        TerminateProcess(GetCurrentProcess(), (UINT)atoi(sig));
-#else
-        signal(atoi(sig), SIG_DFL);
-        raise(atoi(sig));
-#endif
-    }
+    print_output();
+    if (!send_interrupt(log_name))
+        return 0;
+    interrupt_as_it_ends();
+    end_by_signal();
     const char *status = setting("STATUS");
     return status ? atoi(status) : 0;
 }
