@@ -101,8 +101,11 @@ packages_of() {
 # them are.
 install_missing() {
     local missing=() p
+    # A package whose triggers wait (another install on the machine is running them, as the
+    # package check's does beside the other stages) is installed and usable all the same.
     for p in $(packages_of "$@"); do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+            grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
@@ -111,8 +114,10 @@ install_missing() {
     esac
     local started=$SECONDS before
     before=$(dpkg-query -W -f='${Status}\n' 2>/dev/null | grep -c ' installed$' || true)
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+    # Another install on the machine (another clone's test command) is waited for, not failed on.
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
+        --no-install-recommends "${missing[@]}" </dev/null
     echo "Installed ${#missing[@]} of the table's packages, $(($(dpkg-query -W -f='${Status}\n' | grep -c ' installed$') - before))" \
         "packages in all, in $((SECONDS - started)) s"
 }
