@@ -116,6 +116,19 @@ use_new_wine_prefix() {
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 }
 
+# The products that Apps lists, one "{code}|||name" line each: Apps reads Windows Installer's
+# Uninstall key (in the Wine prefix in use), one subkey named by the product code per product. The key is read, not the
+# list of Wine's uninstaller, which Wine 10 prints on the error stream and Wine 8 on the output.
+products() {
+    local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' key name
+    wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -i '\\Uninstall\\.' |
+        while IFS= read -r key; do
+            name=$(wine reg query "$key" /v DisplayName 2>/dev/null | tr -d '\r\0' |
+                sed -n 's/^    DisplayName    REG_[A-Z_]*    //p')
+            [ "$name" != "PuX launcher" ] || echo "${key##*\\}|||$name"
+        done
+}
+
 # Wine shows the Linux file system as drive Z:.
 windows_path() {
     local path=$1

@@ -110,18 +110,6 @@ registry_value() {
 }
 # Whether the key or value exists at all.
 registry_has() { wine reg query "$@" >/dev/null 2>&1; }
-# The products that Apps lists, one "{code}|||name" line each: Apps reads Windows Installer's
-# Uninstall key, one subkey named by the product code per product. The key is read, not the
-# list of Wine's uninstaller, which Wine 10 prints on the error stream and Wine 8 on the output.
-products() {
-    local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' key name
-    wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -i '\\Uninstall\\.' |
-        while IFS= read -r key; do
-            name=$(wine reg query "$key" /v DisplayName 2>/dev/null | tr -d '\r\0' |
-                sed -n 's/^    DisplayName    REG_[A-Z_]*    //p')
-            [ "$name" != "PuX launcher" ] || echo "${key##*\\}|||$name"
-        done
-}
 
 step="installing the older version"
 msiexec /i 'Z:\'"${work//\//\\}"'\older.msi'

@@ -50,18 +50,6 @@ bash "$here/../../packaging/make-msi.sh" "$work/older.msi" "$older" "$work/paylo
 step="making the prefix"
 wineboot -i >/dev/null 2>&1 </dev/null || true
 wineserver -w
-# The products that Apps lists, one "{code}|||name" line each: Apps reads Windows Installer's
-# Uninstall key, one subkey named by the product code per product. The key is read, not the
-# list of Wine's uninstaller, which Wine 10 prints on the error stream and Wine 8 on the output.
-products() {
-    local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' key name
-    wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -i '\\Uninstall\\.' |
-        while IFS= read -r key; do
-            name=$(wine reg query "$key" /v DisplayName 2>/dev/null | tr -d '\r\0' |
-                sed -n 's/^    DisplayName    REG_[A-Z_]*    //p')
-            [ "$name" != "PuX launcher" ] || echo "${key##*\\}|||$name"
-        done
-}
 install_dir() { winepath -u "$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null | sed 's:/$::'; }
 registry_value() {
     wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r\0' | sed -n "s/^    $2    REG_[A-Z_]*    //p"
