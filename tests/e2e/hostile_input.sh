@@ -192,6 +192,28 @@ runs_with_file_row() {
     fi
 }
 
+# ---- the refusal rule
+
+# The characters for which cmd.exe is refused a name, read from the rule that the C++ tests and
+# the quoting fuzzer judge by.
+refusal_rule="$(cd "$(dirname "$0")/../support" && pwd)/cmd_refusal.h"
+cmd_refused_characters=$(sed -n 's/^const char cmd_refused_characters\[\] = "\(.*\)";$/\1/p' \
+    "$refusal_rule" | sed 's/\\\(.\)/\1/g')
+[ -n "$cmd_refused_characters" ] || fail "no refused characters in $refusal_rule"
+
+# Whether cmd.exe is refused the name $1. The rest of the rule (control characters, and a final
+# backslash in a name that needs quotes) never meets a name that a Windows file system holds,
+# and this script gives only such names on Windows.
+cmd_refuses() {
+    local i
+    for ((i = 0; i < ${#cmd_refused_characters}; i++)); do
+        case "$1" in
+        *"${cmd_refused_characters:i:1}"*) return 0 ;;
+        esac
+    done
+    return 1
+}
+
 # ---- the groups' tables
 
 # Command-line tails around the 999 characters that the file field takes. Each is refused on
@@ -300,15 +322,11 @@ names_group() {
         printf 'content of %s' "$name" >"$docs/$name"
     done
     for name in "${names[@]}"; do
-        case "$platform:$name" in
-        windows:*[%!]*)
-            # cmd.exe has no safe form for these.
+        if [ "$platform" = windows ] && cmd_refuses "$name"; then
             refused_row "$(label_of "$name")" "$name"
-            ;;
-        *)
+        else
             runs_with_file_row "$(label_of "$name")" "$name" "$docs/$name" split
-            ;;
-        esac
+        fi
     done
     words_row
     # The exact bytes, not a look-alike: a bare name stays as it is, one with a blank becomes
