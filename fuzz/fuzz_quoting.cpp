@@ -13,6 +13,7 @@
 #include "name_quoting.h"
 #include "pux-gui.h"
 #include "switch_reading.h"
+#include "support/cmd_refusal.h"
 #include "support/word_readers.h"
 
 static const char *current_name;
@@ -26,17 +27,6 @@ static const char *current_switches;
             abort(); \
         } \
     } while (0)
-
-static bool is_alnum(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// The characters cmd.exe may see outside double quotes.
-static bool cmd_plain(unsigned char c)
-{
-    return is_alnum(c) || (c != 0 && strchr("\\:._-~#$*+/?@", c));
-}
 
 // The argument the translator must receive for the name.
 static std::string as_argument(const std::string &name, const char *guard)
@@ -54,30 +44,21 @@ static void check_sh(const std::string &name, const char *out, int result)
 
 static void check_cmd(const std::string &name, const char *out, int result)
 {
-    bool refused_character = false;
-    for (unsigned char c : name)
-        refused_character |= c == '%' || c == '!' || c == '"' || c < 0x20 || c == 0x7f;
-    if (result == PUX_QUOTE_UNSAFE) {
-        // Besides those characters, only a final backslash before a closing quote is refused.
-        bool needs_quotes = false;
-        for (unsigned char c : name)
-            needs_quotes |= !cmd_plain(c);
-        CHECK(refused_character || (name.back() == '\\' && needs_quotes));
+    // A name is refused exactly when the rule refuses it.
+    CHECK((result == PUX_QUOTE_UNSAFE) == support::cmd_refuses(name));
+    if (result == PUX_QUOTE_UNSAFE)
         return;
-    }
-    CHECK(!refused_character);
     CHECK(result > 0);
     const std::string line = out;
     if (line[0] == '"') {
         CHECK(line.size() >= 2 && line.back() == '"');
         const std::string inside = line.substr(1, line.size() - 2);
-        CHECK(inside.find_first_of("%!\"") == std::string::npos);
         for (unsigned char c : inside)
-            CHECK(c >= 0x20 && c != 0x7f);
+            CHECK(!support::cmd_refuses_character(c));
         CHECK(inside.back() != '\\');
     } else {
         for (unsigned char c : line)
-            CHECK(cmd_plain(c));
+            CHECK(support::cmd_takes_plain(c));
     }
     CHECK(support::cmd_passes_unchanged(line));
     const std::vector<std::string> args = support::read_msvcrt_arguments(line);
@@ -102,8 +83,10 @@ static void quote_into(const std::string &name, int interpreter, int size)
         CHECK(result == 0);
     } else if (result == 0) {
         // Giving up is right only when the longest form could not fit: each character takes
-        // at most four bytes, plus the quotes, the guard and the NUL.
+        // at most four bytes, plus the quotes, the guard and the NUL. A refusal does not
+        // depend on the buffer: a name that cmd.exe is refused is refused in any.
         CHECK(4 * name.size() + 5 >= (size_t)size);
+        CHECK(interpreter != PUX_CMD || !support::cmd_refuses(name));
     } else if (interpreter == PUX_SH) {
         check_sh(name, out, result);
     } else {

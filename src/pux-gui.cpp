@@ -366,24 +366,20 @@ static void split_skipped(HWND dlg, const char *why)
     error_box(dlg, text);
 }
 
-int pux_runpux(HWND dlg)
+// Reads the file field into name and resolves it, or tells in an "Error" box why the command
+// may not run. The switches' faults and a field that was too long are named before anything is
+// looked up: a file field that did not fit was not read whole, and a cut name must never be
+// resolved or run. Returns 1 when the command may run, with the resolved name in name.
+static int ready_to_run(HWND dlg, char *name)
 {
-    char name[PUX_TEXT_SIZE];
-    char work[PUX_TEXT_SIZE];
-    char quoted[PUX_TEXT_SIZE];
-    int fixed, status, q, too_long;
-    DWORD n;
+    char box[PUX_TEXT_SIZE];
+    int fixed, too_long;
 
-    memset(name, 0, sizeof name);
-    memset(work, 0, sizeof work);
-
+    memset(box, 0, sizeof box);
     if (read_field(dlg, IDC_FILE, name, &too_long) == 0) {
         error_box(dlg, "Select a TeX file first");
         return 0;
     }
-    // The switches' faults and a field that was too long are named before anything is looked
-    // up: a file field that did not fit was not read whole, and a cut name must never be
-    // resolved or run.
     if (in_the_switches(pux_fault) || too_long) {
         error_box(dlg, pux_fault_message(
                            in_the_switches(pux_fault) ? pux_fault : PUX_FAULT_FILE_FIELD_TOO_LONG));
@@ -391,9 +387,9 @@ int pux_runpux(HWND dlg)
     }
     fixed = pux_namefix(name);
     if (fixed == 0) {
-        strcpy(work, "Can't find the file: ");
-        strncat(work, name, whole_characters(name, PUX_NOT_FOUND_NAME_MAX));
-        error_box(dlg, work);
+        strcpy(box, "Can't find the file: ");
+        strncat(box, name, whole_characters(name, PUX_NOT_FOUND_NAME_MAX));
+        error_box(dlg, box);
         return 0;
     }
     if (fixed == PUX_NAME_TOO_LONG) {
@@ -404,27 +400,43 @@ int pux_runpux(HWND dlg)
         error_box(dlg, pux_fault_message(pux_fault));
         return 0;
     }
+    return 1;
+}
 
-    SetDlgItemTextA(dlg, IDC_STATUS, "Running ... ");
+// Shows in the status line that the command runs, and runs it; what the launcher has written to
+// standard output goes out first, so that the command's own output follows it. Returns the
+// command's status, for the caller to tell how it ended.
+static int run_with_status(HWND dlg, const char *running)
+{
+    SetDlgItemTextA(dlg, IDC_STATUS, running);
     fflush(stdout);
-    status = pux_run_command(pux_command);
-    SetDlgItemTextA(dlg, IDC_STATUS, status == 0 ? "Translation Completed" : "PuX command failed");
+    return pux_run_command(pux_command);
+}
 
-    if (!IsDlgButtonChecked(dlg, IDC_SPLITTABLE) || !IsDlgButtonChecked(dlg, IDC_SPLIT_HERE))
-        return 0;
-    n = GetShortPathNameA(name, work, sizeof work);
+// Composes the split command for the resolved name into pux_command, or tells in a box why the
+// split is skipped. A name without a short path is skipped in silence. Returns 1 when the
+// command is composed.
+static int compose_split(HWND dlg, const char *name)
+{
+    char path[PUX_TEXT_SIZE];
+    char quoted[PUX_TEXT_SIZE];
+    int q;
+    DWORD n;
+
+    memset(path, 0, sizeof path);
+    n = GetShortPathNameA(name, path, sizeof path);
     if (n == 0)
         return 0;
-    if (n >= sizeof work) {
+    if (n >= sizeof path) {
         split_skipped(dlg, "the file's path is longer than " PUX_TEXT_MAX_TEXT " characters");
         return 0;
     }
-    if (!readable(work)) {
+    if (!readable(path)) {
         split_skipped(dlg, "the file cannot be read");
         return 0;
     }
-    pux_typepath(work, PUX_INTERPRETER);
-    q = pux_quotename(work, quoted, sizeof quoted, PUX_INTERPRETER);
+    pux_typepath(path, PUX_INTERPRETER);
+    q = pux_quotename(path, quoted, sizeof quoted, PUX_INTERPRETER);
     if (q == PUX_QUOTE_UNSAFE) {
         split_skipped(dlg, "the file's name cannot be passed on safely");
         return 0;
@@ -435,9 +447,25 @@ int pux_runpux(HWND dlg)
         return 0;
     }
     snprintf(pux_command, sizeof pux_command, PUX_SPLIT_FORMAT, quoted);
-    SetDlgItemTextA(dlg, IDC_STATUS, "Splitting ... ");
-    fflush(stdout);
-    pux_run_command(pux_command);
+    return 1;
+}
+
+int pux_runpux(HWND dlg)
+{
+    char name[PUX_TEXT_SIZE];
+    int status;
+
+    memset(name, 0, sizeof name);
+    if (!ready_to_run(dlg, name))
+        return 0;
+    status = run_with_status(dlg, "Running ... ");
+    SetDlgItemTextA(dlg, IDC_STATUS, status == 0 ? "Translation Completed" : "PuX command failed");
+
+    if (!IsDlgButtonChecked(dlg, IDC_SPLITTABLE) || !IsDlgButtonChecked(dlg, IDC_SPLIT_HERE))
+        return 0;
+    if (!compose_split(dlg, name))
+        return 0;
+    run_with_status(dlg, "Splitting ... ");
     SetDlgItemTextA(dlg, IDC_STATUS, "Splitting Completed");
     return 0;
 }

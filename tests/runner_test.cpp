@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cmd_refusal.h"
 #include "support/stand_ins.h"
 #include "support/launcher_dialog.h"
 #include "support/refusal_boxes.h"
@@ -250,9 +251,8 @@ TEST_F(Runner, HostileNamesArriveIntactOrAreRefused)
         tree.file(name, "content of " + name);
         type(dlg, IDC_FILE, name);
         std::vector<support::seen_box> boxes = run();
-        bool refused = PUX_INTERPRETER == PUX_CMD && name.find_first_of("%!") != std::string::npos;
         std::vector<stand_in_run> runs = tools.runs();
-        if (refused) {
+        if (support::refused_by_this_build(name)) {
             ASSERT_EQ(1u, boxes.size());
             EXPECT_EQ(support::name_unsafe_box, boxes[0].text);
             EXPECT_TRUE(runs.empty());

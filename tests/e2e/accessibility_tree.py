@@ -1,6 +1,8 @@
 """The launcher as a screen reader meets it: its accessibility tree, read over the AT-SPI bus,
 against the dialog template of the resource script, and then a few actions of a screen-reader
-user with the events that must come back.
+user with the events that must come back. Controls are known by their names in the resource
+header, and the kind of each is held to tests/support/launcher_template.h, the template as the
+C++ tests expect it.
 
 Usage: accessibility_tree.py RESOURCE_SCRIPT LAUNCHER [ARGUMENT...]
 
@@ -18,7 +20,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-COMMAND_DISPLAY, STATUS_LINE = 109, 137
+COMMAND_DISPLAY, STATUS_LINE = "IDC_COMMAND", "IDC_STATUS"
+SUPPORT_TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                                "launcher_template.h")
 ROLE_OF_KIND = {
     "label": pyatspi.ROLE_LABEL,
     "check box": pyatspi.ROLE_CHECK_BOX,
@@ -34,8 +38,8 @@ def fail(message):
 
 
 class Control:
-    def __init__(self, text, ident, kind, styles, box):
-        self.text, self.id, self.kind, self.styles = text, ident, kind, styles
+    def __init__(self, text, name, kind, styles, box):
+        self.text, self.name, self.kind, self.styles = text, name, kind, styles
         self.x, self.y, self.cx, self.cy = box
         self.automatic = "BS_AUTORADIOBUTTON" in styles or "BS_AUTOCHECKBOX" in styles
 
@@ -97,9 +101,41 @@ def read_template(path):
             fail("cannot read the template line: " + line)
         styles = {s.strip() for s in match.group(4).split("|")}
         box = tuple(int(match.group(i)) for i in range(5, 9))
-        controls.append(Control(match.group(1).replace('""', '"'), number_of(match.group(2), names),
+        number_of(match.group(2), names)  # the header must name it
+        controls.append(Control(match.group(1).replace('""', '"'), match.group(2),
                                 kind_of(match.group(3), styles), styles, box))
     return controls
+
+
+SUPPORT_ROW = re.compile(
+    r'\{(IDC_\w+),\s*(\w+),\s*"([^"]*)",\s*"(?:[^"\\]|\\.)*",(?:\s*-?\d+,){4}\s*([^{}]*?)\s*\}')
+
+
+def read_support_kinds():
+    """The kind of each control of template_controls in launcher_template.h, by name."""
+    with open(SUPPORT_TEMPLATE, encoding="utf-8") as header:
+        text = header.read()
+    block = re.search(r"^const control_row template_controls\[\] = \{$(.*?)^\};$", text, re.M | re.S)
+    if not block:
+        fail("no template_controls in " + SUPPORT_TEMPLATE)
+    kinds = {}
+    for name, class_ordinal, class_name, style in SUPPORT_ROW.findall(block.group(1)):
+        styles = {s.strip() for s in style.split("|")}
+        if class_ordinal == "edit_class":
+            kinds[name] = "text"
+        elif class_ordinal == "static_class" or class_name == "Static":
+            kinds[name] = "label"
+        elif class_ordinal != "button_class":
+            fail("%s has the class %s %r in %s" % (name, class_ordinal, class_name, SUPPORT_TEMPLATE))
+        elif "radio" in styles:
+            kinds[name] = "radio button"
+        elif "check_box" in styles:
+            kinds[name] = "check box"
+        else:
+            kinds[name] = "push button"
+    if not kinds:
+        fail("no control rows in template_controls of " + SUPPORT_TEMPLATE)
+    return kinds
 
 
 def groups_of(controls):
@@ -197,14 +233,18 @@ def check_tree(dialog, controls):
     children = list(dialog)
     if len(children) != len(controls):
         fail("%d accessible children for %d controls in the template" % (len(children), len(controls)))
-    counts = {}
-    for c in controls:
-        counts[c.kind] = counts.get(c.kind, 0) + 1
-    expected_counts = {"radio button": 17, "check box": 4, "push button": 4, "text": 2, "label": 13}
-    if counts != expected_counts:
-        fail("the template has %s, not %s" % (counts, expected_counts))
+    # The script's reading of the resource script is the oracle of every check below: each
+    # control must be of the kind that the C++ tests' template gives it.
+    kinds = {c.name: c.kind for c in controls}
+    expected_kinds = read_support_kinds()
+    if kinds != expected_kinds:
+        differ = sorted(n for n in set(kinds) | set(expected_kinds) if kinds.get(n) != expected_kinds.get(n))
+        fail("the resource script's template and launcher_template.h differ: %s"
+             % ", ".join("%s is a %s, not a %s" % (n, kinds.get(n, "missing control"),
+                                                   expected_kinds.get(n, "missing control"))
+                         for n in differ))
     for i, (c, a) in enumerate(zip(controls, children)):
-        where = "child %d (control %d, %r)" % (i, c.id, c.text)
+        where = "child %d (%s, %r)" % (i, c.name, c.text)
         if a.getRole() != ROLE_OF_KIND[c.kind]:
             fail("%s is a %s, not a %s" % (where, a.getRoleName(), c.kind))
         if a.getIndexInParent() != i:
@@ -212,11 +252,11 @@ def check_tree(dialog, controls):
         if c.kind == "text":
             label = naming_label(controls, i)
             expected = label.text if label else ""
-        elif c.id == COMMAND_DISPLAY:
+        elif c.name == COMMAND_DISPLAY:
             expected = text_of(a)
             if not expected.startswith("pux "):
                 fail("%s shows %r, not a composed command" % (where, expected))
-        elif c.id == STATUS_LINE:
+        elif c.name == STATUS_LINE:
             expected = ""
         else:
             expected = c.text
@@ -236,20 +276,21 @@ def check_tree(dialog, controls):
             fail("%s is %sfocused" % (where, "not " if c is first_tab_stop else ""))
         if c.kind not in ("radio button", "check box") and state.contains(pyatspi.STATE_CHECKED):
             fail("%s is checked" % where)
-    names = {c.id: a.name for c, a in zip(controls, children)}
-    if names.get(107) != "TeX File:" or names.get(106) != "Additional switches:":
-        fail("the file field is named %r and the switches field %r" % (names.get(107), names.get(106)))
+    names = {c.name: a.name for c, a in zip(controls, children)}
+    if names.get("IDC_FILE") != "TeX File:" or names.get("IDC_SWITCHES") != "Additional switches:":
+        fail("the file field is named %r and the switches field %r"
+             % (names.get("IDC_FILE"), names.get("IDC_SWITCHES")))
     # The defaults check one automatic radio button of each group that has any.
     for group in groups_of(controls):
         radios = [i for i in group if controls[i].kind == "radio button" and controls[i].automatic]
-        on = [controls[i].id for i in radios if checked(children[i])]
+        on = [controls[i].name for i in radios if checked(children[i])]
         if radios and len(on) != 1:
-            fail("radio group of %s has %s checked" % ([controls[i].id for i in radios], on))
+            fail("radio group of %s has %s checked" % ([controls[i].name for i in radios], on))
     return children
 
 
 def check_actions(controls, children, window):
-    index = {c.id: i for i, c in enumerate(controls)}
+    index = {c.name: i for i, c in enumerate(controls)}
     display, status = children[index[COMMAND_DISPLAY]], children[index[STATUS_LINE]]
 
     def checked_events(since):
@@ -318,7 +359,7 @@ def check_actions(controls, children, window):
 
     # Run: the status line reads and announces the outcome.
     since = len(events)
-    do_action(children[index[108]], "Press")
+    do_action(children[index["IDC_RUN"]], "Press")
     if not pump_until(60, lambda: "Translation Completed" in inserted(since, index[STATUS_LINE])):
         fail("the status line announced %s and shows %r" % (inserted(since, index[STATUS_LINE]), text_of(status)))
     if text_of(status) != "Translation Completed" or status.name != "Translation Completed":
@@ -342,7 +383,7 @@ def main():
             fail("the launcher's window did not appear on the display")
         children = check_tree(dialog, controls)
         check_actions(controls, children, window[0])
-        do_action(children[[c.id for c in controls].index(133)], "Press")
+        do_action(children[[c.name for c in controls].index("IDC_QUIT")], "Press")
         try:
             status = launcher.wait(timeout=60)
         except subprocess.TimeoutExpired:

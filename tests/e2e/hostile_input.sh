@@ -192,6 +192,28 @@ runs_with_file_row() {
     fi
 }
 
+# ---- the refusal rule
+
+# The characters for which cmd.exe is refused a name, read from the rule that the C++ tests and
+# the quoting fuzzer judge by.
+refusal_rule="$(cd "$(dirname "$0")/../support" && pwd)/cmd_refusal.h"
+cmd_refused_characters=$(sed -n 's/^const char cmd_refused_characters\[\] = "\(.*\)";$/\1/p' \
+    "$refusal_rule" | sed 's/\\\(.\)/\1/g')
+[ -n "$cmd_refused_characters" ] || fail "no refused characters in $refusal_rule"
+
+# Whether cmd.exe is refused the name $1. The rest of the rule (control characters, and a final
+# backslash in a name that needs quotes) never meets a name that a Windows file system holds,
+# and this script gives only such names on Windows.
+cmd_refuses() {
+    local i
+    for ((i = 0; i < ${#cmd_refused_characters}; i++)); do
+        case "$1" in
+        *"${cmd_refused_characters:i:1}"*) return 0 ;;
+        esac
+    done
+    return 1
+}
+
 # ---- the groups' tables
 
 # Command-line tails around the 999 characters that the file field takes. Each is refused on
@@ -300,15 +322,11 @@ names_group() {
         printf 'content of %s' "$name" >"$docs/$name"
     done
     for name in "${names[@]}"; do
-        case "$platform:$name" in
-        windows:*[%!]*)
-            # cmd.exe has no safe form for these.
+        if [ "$platform" = windows ] && cmd_refuses "$name"; then
             refused_row "$(label_of "$name")" "$name"
-            ;;
-        *)
+        else
             runs_with_file_row "$(label_of "$name")" "$name" "$docs/$name" split
-            ;;
-        esac
+        fi
     done
     words_row
     # The exact bytes, not a look-alike: a bare name stays as it is, one with a blank becomes
@@ -345,65 +363,83 @@ words_row() {
 
 # Names of entries that are not plain readable files, and paths longer than 255 characters.
 entries_group() {
-    local deep long_name
-    mkdir "$docs/chapters" "$docs/my chapters"
-    # A folder is handed to pux, which reports on it; the split, which could read nothing from
-    # it, is skipped, and a box says why.
-    row="a folder, bare name"
-    runs_with_file_row "$row" chapters "$docs/chapters" split-skipped
-    row="a folder, name with a blank"
-    runs_with_file_row "$row" "my chapters" "$docs/my chapters" split-skipped
-
+    folder_rows
     if [ "$platform" = linux ]; then
-        ln -s missing.tex "$docs/gone.tex"
-        ln -s missing.tex "$docs/gone link.tex"
-        ln -s "loop link.tex" "$docs/loop link.tex"
-        mkdir "$docs/unlisted" "$docs/closed"
-        printf 'content' >"$docs/unlisted/a b.tex"
-        printf 'content' >"$docs/closed/a b.tex"
-        printf 'content' >"$docs/closed/b.tex"
-        printf 'content' >"$docs/locked.tex"
-        printf 'content' >"$docs/locked file.tex"
-        chmod 300 "$docs/unlisted"  # can be passed through, not listed
-        chmod 000 "$docs/closed" "$docs/locked.tex" "$docs/locked file.tex"
-
-        # A bare name is never looked up: pux gets it and reports on it itself.
-        row="a dangling symbolic link, bare name"
-        runs_with_file_row "$row" gone.tex "$docs/gone.tex" no-split
-        # With a blank the name is resolved, and what does not lead to an entry is refused.
-        refused_row "a dangling symbolic link, name with a blank" "gone link.tex"
-        refused_row "a symbolic-link loop" "loop link.tex"
-        runs_with_file_row "a file in a folder without read permission" \
-            "unlisted/a b.tex" "$docs/unlisted/a b.tex" split
-        # Only one who may pass through the folder (root may, whatever its mode) can resolve
-        # the name; everyone else is refused. A bare name reaches pux unlooked-at, and the split
-        # then runs only for one who can reach the file.
-        if [ -e "$docs/closed/a b.tex" ]; then
-            runs_with_file_row "a file in a folder without any permission, as one who may pass" \
-                "closed/a b.tex" "$docs/closed/a b.tex" split
-            runs_with_file_row "a bare name in a folder without any permission, as one who may pass" \
-                "closed/b.tex" "$docs/closed/b.tex" split
-        else
-            refused_row "a file in a folder without any permission" "closed/a b.tex"
-            runs_with_file_row "a bare name in a folder without any permission" \
-                "closed/b.tex" "$docs/closed/b.tex" no-split
-        fi
-        # A file that may not be read goes to pux, which reports on it; the split, which would
-        # feed zozozuze nothing, is skipped with a box. Root reads it all the same.
-        if [ -r "$docs/locked.tex" ]; then
-            runs_with_file_row "an unreadable file, bare name, as one who may read it" \
-                locked.tex "$docs/locked.tex" split
-            runs_with_file_row "an unreadable file, name with a blank, as one who may read it" \
-                "locked file.tex" "$docs/locked file.tex" split
-        else
-            runs_with_file_row "an unreadable file, bare name" locked.tex "$docs/locked.tex" split-skipped
-            runs_with_file_row "an unreadable file, name with a blank" \
-                "locked file.tex" "$docs/locked file.tex" split-skipped
-        fi
+        link_rows
+        closed_folder_rows
+        unreadable_file_rows
     fi
+    long_path_rows
+}
 
-    # Long paths: a name whose own text is over 255; a resolved name whose absolute form is over
-    # 255; and a bare name that fits the command although its absolute form is over 255.
+# A folder is handed to pux, which reports on it; the split, which could read nothing from it,
+# is skipped, and a box says why.
+folder_rows() {
+    mkdir "$docs/chapters" "$docs/my chapters"
+    runs_with_file_row "a folder, bare name" chapters "$docs/chapters" split-skipped
+    runs_with_file_row "a folder, name with a blank" "my chapters" "$docs/my chapters" split-skipped
+}
+
+# Symbolic links that lead nowhere.
+link_rows() {
+    ln -s missing.tex "$docs/gone.tex"
+    ln -s missing.tex "$docs/gone link.tex"
+    ln -s "loop link.tex" "$docs/loop link.tex"
+    # A bare name is never looked up: pux gets it and reports on it itself.
+    runs_with_file_row "a dangling symbolic link, bare name" gone.tex "$docs/gone.tex" no-split
+    # With a blank the name is resolved, and what does not lead to an entry is refused.
+    refused_row "a dangling symbolic link, name with a blank" "gone link.tex"
+    refused_row "a symbolic-link loop" "loop link.tex"
+}
+
+# Files in folders that may be passed through but not listed, or neither.
+closed_folder_rows() {
+    mkdir "$docs/unlisted" "$docs/closed"
+    printf 'content' >"$docs/unlisted/a b.tex"
+    printf 'content' >"$docs/closed/a b.tex"
+    printf 'content' >"$docs/closed/b.tex"
+    chmod 300 "$docs/unlisted"  # can be passed through, not listed
+    chmod 000 "$docs/closed"
+    runs_with_file_row "a file in a folder without read permission" \
+        "unlisted/a b.tex" "$docs/unlisted/a b.tex" split
+    # Only one who may pass through the folder (root may, whatever its mode) can resolve the
+    # name; everyone else is refused. A bare name reaches pux unlooked-at, and the split then
+    # runs only for one who can reach the file.
+    if [ -e "$docs/closed/a b.tex" ]; then
+        runs_with_file_row "a file in a folder without any permission, as one who may pass" \
+            "closed/a b.tex" "$docs/closed/a b.tex" split
+        runs_with_file_row "a bare name in a folder without any permission, as one who may pass" \
+            "closed/b.tex" "$docs/closed/b.tex" split
+    else
+        refused_row "a file in a folder without any permission" "closed/a b.tex"
+        runs_with_file_row "a bare name in a folder without any permission" \
+            "closed/b.tex" "$docs/closed/b.tex" no-split
+    fi
+}
+
+# A file that may not be read goes to pux, which reports on it; the split, which would feed
+# zozozuze nothing, is skipped with a box. Root reads it all the same.
+unreadable_file_rows() {
+    printf 'content' >"$docs/locked.tex"
+    printf 'content' >"$docs/locked file.tex"
+    chmod 000 "$docs/locked.tex" "$docs/locked file.tex"
+    if [ -r "$docs/locked.tex" ]; then
+        runs_with_file_row "an unreadable file, bare name, as one who may read it" \
+            locked.tex "$docs/locked.tex" split
+        runs_with_file_row "an unreadable file, name with a blank, as one who may read it" \
+            "locked file.tex" "$docs/locked file.tex" split
+    else
+        runs_with_file_row "an unreadable file, bare name" \
+            locked.tex "$docs/locked.tex" split-skipped
+        runs_with_file_row "an unreadable file, name with a blank" \
+            "locked file.tex" "$docs/locked file.tex" split-skipped
+    fi
+}
+
+# Long paths: a name whose own text is over 255; a resolved name whose absolute form is over 255;
+# and a bare name that fits the command although its absolute form is over 255.
+long_path_rows() {
+    local deep long_name
     deep="$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})"
     mkdir -p "$docs/$deep" "$docs/x y/$deep"
     long_name="$deep/$(printf 'n%.0s' {1..40}).tex"

@@ -1,6 +1,8 @@
 // File names as each interpreter is given them: the one table of quoted names that the quoting,
 // composer and dialog-procedure tests check against, and the forms in which a name that needs
-// quoting and holds no quote of its own is written.
+// quoting and holds no quote of its own is written. Each row is a fact written out, refusals
+// too; the tests that judge a name outside the table by the refusal rule take it from
+// cmd_refusal.h.
 #ifndef PUX_TESTS_QUOTED_NAMES_H
 #define PUX_TESTS_QUOTED_NAMES_H
 
