@@ -45,17 +45,23 @@ class Control:
 
 
 CONTROL_LINE = re.compile(
-    r'CONTROL\s+"((?:[^"]|"")*)"\s*,\s*(\w+)\s*,\s*("[^"]*"|0x[0-9A-Fa-f]+|\d+)\s*,\s*([^,]+?)\s*,'
+    r'CONTROL\s+"((?:[^"]|"")*)"\s*,\s*(\w+)\s*,\s*("[^"]*"|\w+)\s*,\s*([^,]+?)\s*,'
     r'\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*$')
 
 
-def kind_of(class_text, styles):
+def kind_of(class_text, styles, names):
+    """The kind of a control by its class: a quoted name, an ordinal, or a name that the script
+    or its header defines as one."""
+    if class_text in names:
+        class_text = "%d" % names[class_text]
     cls = class_text.strip('"').lower()
-    if cls in ("static", "0x0082", "130"):
+    if cls.startswith("0x"):
+        cls = "%d" % int(cls, 16)
+    if cls in ("static", "130"):
         return "label"
-    if cls in ("edit", "0x0081", "129"):
+    if cls in ("edit", "129"):
         return "text"
-    if cls in ("button", "0x0080", "128"):
+    if cls in ("button", "128"):
         if "BS_AUTORADIOBUTTON" in styles or "BS_RADIOBUTTON" in styles:
             return "radio button"
         if "BS_AUTOCHECKBOX" in styles or "BS_CHECKBOX" in styles:
@@ -65,13 +71,15 @@ def kind_of(class_text, styles):
 
 
 def read_names(path):
-    """The numbers that the resource header beside the script gives its names."""
+    """The numbers that the resource header beside the script, and the script itself, give
+    their names."""
     names = {}
-    with open(os.path.join(os.path.dirname(path), "resource.h"), encoding="utf-8") as header:
-        for line in header:
-            match = re.match(r"#define\s+(\w+)\s+(\d+)\s*$", line)
-            if match:
-                names[match.group(1)] = int(match.group(2))
+    for source in (os.path.join(os.path.dirname(path), "resource.h"), path):
+        with open(source, encoding="utf-8") as text:
+            for line in text:
+                match = re.match(r"#define\s+(\w+)\s+(0x[0-9A-Fa-f]+|\d+)\s*$", line)
+                if match:
+                    names[match.group(1)] = int(match.group(2), 0)
     return names
 
 
@@ -103,12 +111,12 @@ def read_template(path):
         box = tuple(int(match.group(i)) for i in range(5, 9))
         number_of(match.group(2), names)  # the header must name it
         controls.append(Control(match.group(1).replace('""', '"'), match.group(2),
-                                kind_of(match.group(3), styles), styles, box))
+                                kind_of(match.group(3), styles, names), styles, box))
     return controls
 
 
 SUPPORT_ROW = re.compile(
-    r'\{(IDC_\w+),\s*(\w+),\s*"([^"]*)",\s*"(?:[^"\\]|\\.)*",(?:\s*-?\d+,){4}\s*([^{}]*?)\s*\}')
+    r'\{TEMPLATE_ID\((IDC_\w+)\),\s*(\w+),\s*"([^"]*)",\s*"(?:[^"\\]|\\.)*",(?:\s*-?\d+,){4}\s*([^{}]*?)\s*\}')
 
 
 def read_support_kinds():

@@ -19,7 +19,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from accessibility_tree import read_template  # noqa: E402
+from accessibility_tree import number_of, read_names, read_template  # noqa: E402
 
 
 def fail(message):
@@ -58,13 +58,16 @@ def one_line(text):
 
 def print_controls(script, pid):
     controls = read_template(script)
+    # Each control by the number that resource.h gives its name, as the shell reads it there.
+    numbers = read_names(script)
     dialog = find_window(pid, "PuX launcher")
     children = list(dialog)
     if len(children) != len(controls):
         fail("%d accessible children for %d controls" % (len(children), len(controls)))
     print("caption\t" + one_line(dialog.name))
     for control, accessible in zip(controls, children):
-        print("%d\t%s\t%s" % (control.id, one_line(accessible.name), one_line(text_of(accessible))))
+        print("%d\t%s\t%s" % (number_of(control.name, numbers), one_line(accessible.name),
+                              one_line(text_of(accessible))))
 
 
 def print_window(pid, title):
