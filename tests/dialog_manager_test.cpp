@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
-#include <utility>
+#include <ostream>
 #include <vector>
 
 #include "resource.h"
@@ -30,7 +30,18 @@ using support::template_controls;
 using support::template_tab_order;
 
 // One WM_COMMAND as the procedure got it: control ID and notification code.
-typedef std::pair<int, int> command;
+struct command {
+    int id;
+    int code;
+    command(int id, int code) : id(id), code(code) {}
+    bool operator==(const command &other) const { return id == other.id && code == other.code; }
+};
+
+// A failing case shows each command with its control's name.
+void PrintTo(const command &c, std::ostream *out)
+{
+    *out << "(" << support::control_name(c.id) << ", " << c.code << ")";
+}
 std::vector<command> commands;
 
 INT_PTR CALLBACK RecordingDlgProc(HWND, UINT message, WPARAM wparam, LPARAM)
@@ -48,7 +59,7 @@ std::vector<command> clicks_only(const std::vector<command> &all)
 {
     std::vector<command> clicks;
     for (const command &c : all)
-        if (c.second == 0)
+        if (c.code == 0)
             clicks.push_back(c);
     return clicks;
 }
@@ -99,7 +110,7 @@ int tab_stop_from(const std::vector<int> &order, int id, int steps)
     return order[place % size];
 }
 
-std::vector<std::string> names_of(const std::vector<int> &ids)
+template <class Ids> std::vector<std::string> names_of(const Ids &ids)
 {
     std::vector<std::string> names;
     for (int id : ids)
@@ -192,7 +203,13 @@ protected:
         return text;
     }
 
-    void focus(int id) { SetFocus(GetDlgItem(dialog, id)); }
+    void focus(int id)
+    {
+        HWND control = GetDlgItem(dialog, id);
+        if (!control)
+            ADD_FAILURE() << "the dialog has no " << control_name(id);
+        SetFocus(control);
+    }
 
     std::string focused() { return control_name(support::focused_id(dialog)); }
 
@@ -247,7 +264,7 @@ TEST_F(DialogManager, ClickOnARadioButtonChecksItAndClearsOnlyItsOwnGroup)
             SendDlgItemMessageA(dialog, clicked, BM_CLICK, 0, 0);
             support::pump();
 
-            EXPECT_EQ(checked_ids(), expected);
+            EXPECT_EQ(names_of(checked_ids()), names_of(expected));
             EXPECT_EQ(clicks_only(commands), std::vector<command>({command(clicked, BN_CLICKED)}));
             // "Run", "Quit" and the status line share the group of the equation style buttons.
             EXPECT_EQ(text_of(IDC_RUN), "Run");
@@ -265,10 +282,10 @@ TEST_F(DialogManager, ClickOnACheckBoxTogglesItAlone)
     support::pump();
     std::set<int> expected = before;
     expected.insert(IDC_TEXTSTYLE);
-    EXPECT_EQ(checked_ids(), expected);
+    EXPECT_EQ(names_of(checked_ids()), names_of(expected));
     SendDlgItemMessageA(dialog, IDC_TEXTSTYLE, BM_CLICK, 0, 0);
     support::pump();
-    EXPECT_EQ(checked_ids(), before);
+    EXPECT_EQ(names_of(checked_ids()), names_of(before));
     EXPECT_EQ(clicks_only(commands), std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED),
                                                            command(IDC_TEXTSTYLE, BN_CLICKED)}));
 }
@@ -292,7 +309,7 @@ TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
                 notices.push_back(focus_on(order[i]));
     }
     // Passing through radio buttons checks none of them.
-    EXPECT_EQ(checked_ids(), std::set<int>());
+    EXPECT_EQ(names_of(checked_ids()), names_of(std::set<int>()));
     EXPECT_EQ(clicks_only(commands), expected_clicks(notices));
 }
 
@@ -434,7 +451,7 @@ TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
         commands.clear();
         support::press_key(dialog, VK_RETURN);
         EXPECT_EQ(clicks_only(commands), std::vector<command>({command(c.sent, 0)}));
-        EXPECT_EQ(checked_ids(), checked_before);
+        EXPECT_EQ(names_of(checked_ids()), names_of(checked_before));
     }
 }
 
@@ -493,15 +510,16 @@ TEST_F(DialogManager, StatesSetByCodeSendNoClick)
     SetDlgItemTextA(dialog, IDC_COMMAND, "pux  x.tex");
     SetDlgItemTextA(dialog, IDC_STATUS, "Running ... ");
     support::pump();
-    EXPECT_EQ(checked_ids(),
-              std::set<int>({IDC_HEADERS_TITLE_HEAD_BODY, IDC_ITALIC, IDC_EQUATIONS_BOTH}));
+    EXPECT_EQ(names_of(checked_ids()), names_of(std::set<int>({IDC_HEADERS_TITLE_HEAD_BODY,
+                                                               IDC_ITALIC, IDC_EQUATIONS_BOTH})));
     EXPECT_EQ(text_of(IDC_TEXTSTYLE), "renamed check box");
     EXPECT_EQ(text_of(IDC_SELECT), "renamed push button");
     EXPECT_EQ(text_of(IDC_STATUS), "Running ... ");
     CheckDlgButton(dialog, IDC_ITALIC, BST_UNCHECKED);
     CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT);
     support::pump();
-    EXPECT_EQ(checked_ids(), std::set<int>({IDC_HEADERS_DEFAULT, IDC_EQUATIONS_BOTH}));
+    EXPECT_EQ(names_of(checked_ids()),
+              names_of(std::set<int>({IDC_HEADERS_DEFAULT, IDC_EQUATIONS_BOTH})));
     EXPECT_EQ(commands, std::vector<command>());
 }
 
