@@ -171,145 +171,183 @@ ENABLED, SUNKEN, PROGRESS_BAR_95 = 2, 4, 65536
 WIDTH = 320
 
 
-def user_interface(tables):
-    """The dialogs, their controls and events, and the rows that show them."""
-    dialog = Table("Dialog", ["Dialog", "HCentering", "VCentering", "Width", "Height", "Attributes",
-                              "Title", "Control_First", "Control_Default", "Control_Cancel"],
-                   ["s72", "i2", "i2", "i2", "i2", "I4", "L128", "s50", "S50", "S50"], ["Dialog"])
-    control = Table("Control", ["Dialog_", "Control", "Type", "X", "Y", "Width", "Height",
-                                "Attributes", "Property", "Text", "Control_Next", "Help"],
-                    ["s72", "s50", "s20", "i2", "i2", "i2", "i2", "I4", "S72", "L0", "S50", "L50"],
-                    ["Dialog_", "Control"])
-    event = Table("ControlEvent", ["Dialog_", "Control_", "Event", "Argument", "Condition", "Ordering"],
-                  ["s72", "s50", "s50", "s255", "S255", "I2"],
-                  ["Dialog_", "Control_", "Event", "Argument", "Condition"])
-    mapping = Table("EventMapping", ["Dialog_", "Control_", "Event", "Attribute"],
-                    ["s72", "s50", "s50", "s50"], ["Dialog_", "Control_", "Event"])
+class Windows:
+    """The tables of the installer's windows, their controls and events, with the few kinds of
+    control that the windows are made of."""
+
+    def __init__(self):
+        self.dialog = Table("Dialog", ["Dialog", "HCentering", "VCentering", "Width", "Height",
+                                       "Attributes", "Title", "Control_First", "Control_Default",
+                                       "Control_Cancel"],
+                            ["s72", "i2", "i2", "i2", "i2", "I4", "L128", "s50", "S50", "S50"],
+                            ["Dialog"])
+        self.control = Table("Control", ["Dialog_", "Control", "Type", "X", "Y", "Width", "Height",
+                                         "Attributes", "Property", "Text", "Control_Next", "Help"],
+                             ["s72", "s50", "s20", "i2", "i2", "i2", "i2", "I4", "S72", "L0", "S50",
+                              "L50"],
+                             ["Dialog_", "Control"])
+        self.event = Table("ControlEvent", ["Dialog_", "Control_", "Event", "Argument", "Condition",
+                                            "Ordering"],
+                           ["s72", "s50", "s50", "s255", "S255", "I2"],
+                           ["Dialog_", "Control_", "Event", "Argument", "Condition"])
+        self.mapping = Table("EventMapping", ["Dialog_", "Control_", "Event", "Attribute"],
+                             ["s72", "s50", "s50", "s50"], ["Dialog_", "Control_", "Event"])
+        self.list_box = Table("ListBox", ["Property", "Order", "Value", "Text"],
+                              ["s72", "i2", "s64", "L64"], ["Property", "Order"])
+        self.radio_button = Table("RadioButton", ["Property", "Order", "Value", "X", "Y", "Width",
+                                                  "Height", "Text", "Help"],
+                                  ["s72", "i2", "s64", "i2", "i2", "i2", "i2", "L64", "L50"],
+                                  ["Property", "Order"])
+
+    def window(self, name, width, height, attributes, first, default, cancel):
+        self.dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=width, Height=height,
+                        Attributes=attributes, Title="[ProductName]", Control_First=first,
+                        Control_Default=default, Control_Cancel=cancel)
+
+    def text(self, name, control_name, y, height, content):
+        self.control.add(Dialog_=name, Control=control_name, Type="Text", X=15, Y=y,
+                         Width=WIDTH - 30, Height=height, Attributes=VISIBLE | ENABLED,
+                         Text=content)
+
+    def button(self, name, control_name, x, y, label, events, following=""):
+        """A push button; each of EVENTS is (event, argument) or (event, argument, condition),
+        done in that order when it is pressed."""
+        self.control.add(Dialog_=name, Control=control_name, Type="PushButton", X=x, Y=y,
+                         Width=56, Height=17, Attributes=VISIBLE | ENABLED, Text=label,
+                         Control_Next=following)
+        for ordering, (kind, argument, *condition) in enumerate(events, 1):
+            self.event.add(Dialog_=name, Control_=control_name, Event=kind, Argument=argument,
+                           Condition=condition[0] if condition else "1", Ordering=ordering)
+
+
+def text_styles():
     style = Table("TextStyle", ["TextStyle", "FaceName", "Size", "Color", "StyleBits"],
                   ["s72", "s32", "i2", "I4", "I2"], ["TextStyle"])
-    action_text = Table("ActionText", ["Action", "Description", "Template"], ["s72", "L0", "L0"],
-                        ["Action"])
     style.add(TextStyle="PuxText", FaceName="Tahoma", Size=10)
     style.add(TextStyle="PuxTitle", FaceName="Tahoma", Size=12, StyleBits=1)
+    return style
+
+
+def progress_lines():
+    action_text = Table("ActionText", ["Action", "Description", "Template"], ["s72", "L0", "L0"],
+                        ["Action"])
     for action, description in ACTION_TEXTS:
         action_text.add(Action=action, Description=description)
+    return action_text
 
-    def text(name, control_name, y, height, content):
-        control.add(Dialog_=name, Control=control_name, Type="Text", X=15, Y=y, Width=WIDTH - 30,
-                    Height=height, Attributes=VISIBLE | ENABLED, Text=content)
 
-    def button(name, control_name, x, y, label, events, following=""):
-        control.add(Dialog_=name, Control=control_name, Type="PushButton", X=x, Y=y, Width=56,
-                    Height=17, Attributes=VISIBLE | ENABLED, Text=label, Control_Next=following)
-        for ordering, (kind, argument) in enumerate(events, 1):
-            event.add(Dialog_=name, Control_=control_name, Event=kind, Argument=argument,
-                      Condition="1", Ordering=ordering)
-
-    # An end window: a title, a text, a folder if it names one, and Finish, which Return and
-    # Escape press.
-    def end_window(name, title, body, folder=None):
+def add_end_windows(windows):
+    """The windows that end a run: done, cancelled and failed. Each has a title, a text, a
+    folder if it names one, and Finish, which Return and Escape press."""
+    for name, title, body, folder in [("PuxExitDlg", "PuxEndTitle", "PuxEndText", "PuxEndFolder"),
+                                      ("PuxUserExitDlg", "PuxUserExitTitle", "PuxUserExitText",
+                                       None),
+                                      ("PuxFatalErrorDlg", "PuxFatalTitle", "PuxFatalText", None)]:
         extra = 28 if folder else 0
-        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=125 + extra,
-                   Attributes=VISIBLE | MODAL, Title="[ProductName]", Control_First="Finish",
-                   Control_Default="Finish", Control_Cancel="Finish")
-        text(name, "Title", 12, 16, "{\\PuxTitle}[%s]" % title)
-        text(name, "Body", 34, 44 if folder else 60, "[%s]" % body)
+        windows.window(name, WIDTH, 125 + extra, VISIBLE | MODAL, "Finish", "Finish", "Finish")
+        windows.text(name, "Title", 12, 16, "{\\PuxTitle}[%s]" % title)
+        windows.text(name, "Body", 34, 44 if folder else 60, "[%s]" % body)
         if folder:
-            text(name, "Folder", 80, 40, "[%s]" % folder)
-        button(name, "Finish", WIDTH - 71, 98 + extra, "&Finish", [("EndDialog", "Return")], "Finish")
+            windows.text(name, "Folder", 80, 40, "[%s]" % folder)
+        windows.button(name, "Finish", WIDTH - 71, 98 + extra, "&Finish",
+                       [("EndDialog", "Return")], "Finish")
 
-    end_window("PuxExitDlg", "PuxEndTitle", "PuxEndText", "PuxEndFolder")
-    end_window("PuxUserExitDlg", "PuxUserExitTitle", "PuxUserExitText")
-    end_window("PuxFatalErrorDlg", "PuxFatalTitle", "PuxFatalText")
 
-    # The progress window is modeless: the installer goes on while it shows.
-    dialog.add(Dialog="PuxProgressDlg", HCentering=50, VCentering=50, Width=WIDTH, Height=105,
-               Attributes=VISIBLE, Title="[ProductName]", Control_First="Cancel",
-               Control_Default="Cancel", Control_Cancel="Cancel")
-    text("PuxProgressDlg", "Title", 12, 16, "{\\PuxTitle}[PuxProgressTitle]")
-    text("PuxProgressDlg", "ActionText", 34, 14, "")
-    mapping.add(Dialog_="PuxProgressDlg", Control_="ActionText", Event="ActionText", Attribute="Text")
-    control.add(Dialog_="PuxProgressDlg", Control="ProgressBar", Type="ProgressBar", X=15, Y=52,
-                Width=WIDTH - 30, Height=12, Attributes=VISIBLE | PROGRESS_BAR_95,
-                Text="Progress")
-    mapping.add(Dialog_="PuxProgressDlg", Control_="ProgressBar", Event="SetProgress",
-                Attribute="Progress")
-    button("PuxProgressDlg", "Cancel", WIDTH - 71, 78, "Cancel", [("SpawnDialog", "PuxCancelDlg")],
-           "Cancel")
+def add_progress_window(windows):
+    """The progress window, with the action's line and the bar, and the question that its
+    Cancel asks. It is modeless: the installer goes on while it shows."""
+    windows.window("PuxProgressDlg", WIDTH, 105, VISIBLE, "Cancel", "Cancel", "Cancel")
+    windows.text("PuxProgressDlg", "Title", 12, 16, "{\\PuxTitle}[PuxProgressTitle]")
+    windows.text("PuxProgressDlg", "ActionText", 34, 14, "")
+    windows.mapping.add(Dialog_="PuxProgressDlg", Control_="ActionText", Event="ActionText",
+                        Attribute="Text")
+    windows.control.add(Dialog_="PuxProgressDlg", Control="ProgressBar", Type="ProgressBar", X=15,
+                        Y=52, Width=WIDTH - 30, Height=12, Attributes=VISIBLE | PROGRESS_BAR_95,
+                        Text="Progress")
+    windows.mapping.add(Dialog_="PuxProgressDlg", Control_="ProgressBar", Event="SetProgress",
+                        Attribute="Progress")
+    windows.button("PuxProgressDlg", "Cancel", WIDTH - 71, 78, "Cancel",
+                   [("SpawnDialog", "PuxCancelDlg")], "Cancel")
 
-    dialog.add(Dialog="PuxCancelDlg", HCentering=50, VCentering=50, Width=260, Height=80,
-               Attributes=VISIBLE | MODAL, Title="[ProductName]", Control_First="No",
-               Control_Default="No", Control_Cancel="No")
-    control.add(Dialog_="PuxCancelDlg", Control="Question", Type="Text", X=15, Y=12, Width=230,
-                Height=30, Attributes=VISIBLE | ENABLED, Text="[PuxCancelQuestion]")
-    button("PuxCancelDlg", "Yes", 125, 53, "&Yes", [("EndDialog", "Exit")], "No")
-    button("PuxCancelDlg", "No", 189, 53, "&No", [("EndDialog", "Return")], "Yes")
+    windows.window("PuxCancelDlg", 260, 80, VISIBLE | MODAL, "No", "No", "No")
+    windows.control.add(Dialog_="PuxCancelDlg", Control="Question", Type="Text", X=15, Y=12,
+                        Width=230, Height=30, Attributes=VISIBLE | ENABLED,
+                        Text="[PuxCancelQuestion]")
+    windows.button("PuxCancelDlg", "Yes", 125, 53, "&Yes", [("EndDialog", "Exit")], "No")
+    windows.button("PuxCancelDlg", "No", 189, 53, "&No", [("EndDialog", "Return")], "Yes")
 
-    # The window of every error message: the installer puts the message in ErrorText and shows
-    # the buttons that the message asks for, each ending the window with its answer.
-    dialog.add(Dialog="PuxErrorDlg", HCentering=50, VCentering=50, Width=280, Height=100,
-               Attributes=VISIBLE | MODAL | ERROR_DIALOG, Title="[ProductName]",
-               Control_First="ErrorText", Control_Default="O", Control_Cancel="C")
-    control.add(Dialog_="PuxErrorDlg", Control="ErrorText", Type="Text", X=15, Y=12, Width=250,
-                Height=55, Attributes=VISIBLE | ENABLED, Control_Next="A")
+
+def add_error_window(windows):
+    """The window of every error message: the installer puts the message in ErrorText and shows
+    the buttons that the message asks for, each ending the window with its answer."""
+    windows.window("PuxErrorDlg", 280, 100, VISIBLE | MODAL | ERROR_DIALOG, "ErrorText", "O", "C")
+    windows.control.add(Dialog_="PuxErrorDlg", Control="ErrorText", Type="Text", X=15, Y=12,
+                        Width=250, Height=55, Attributes=VISIBLE | ENABLED, Control_Next="A")
     answers = [("A", "&Abort", "ErrorAbort"), ("C", "&Cancel", "ErrorCancel"),
                ("I", "&Ignore", "ErrorIgnore"), ("N", "&No", "ErrorNo"), ("O", "&OK", "ErrorOk"),
                ("R", "&Retry", "ErrorRetry"), ("Y", "&Yes", "ErrorYes")]
     # The tab order is one loop from the message through every button and back to the message.
     for i, (name, label, answer) in enumerate(answers):
         following = answers[i + 1][0] if i + 1 < len(answers) else "ErrorText"
-        button("PuxErrorDlg", name, 15 + 36 * i, 75, label, [("EndDialog", answer)], following)
+        windows.button("PuxErrorDlg", name, 15 + 36 * i, 75, label, [("EndDialog", answer)],
+                       following)
 
-    # The windows for files in use, which InstallValidate shows when a program, the launcher
-    # itself most likely, has open a file that the run must replace or remove: Restart Manager's
-    # MsiRMFilesInUse where Windows has it, FilesInUse elsewhere. Without them the installer
-    # goes on without a word and leaves the files for a restart. The installer fills the list
-    # (FileInUseProcess) with the programs; the progress window stays behind them.
-    list_box = Table("ListBox", ["Property", "Order", "Value", "Text"], ["s72", "i2", "s64", "L64"],
-                     ["Property", "Order"])
-    radio_button = Table("RadioButton", ["Property", "Order", "Value", "X", "Y", "Width", "Height",
-                                         "Text", "Help"],
-                         ["s72", "i2", "s64", "i2", "i2", "i2", "i2", "L64", "L50"],
-                         ["Property", "Order"])
 
-    def files_in_use_window(name, question, buttons):
-        dialog.add(Dialog=name, HCentering=50, VCentering=50, Width=WIDTH, Height=190,
-                   Attributes=VISIBLE | MODAL | KEEP_MODELESS, Title="[ProductName]",
-                   Control_First="List", Control_Default=buttons[0][0], Control_Cancel=buttons[-1][0])
-        text(name, "Title", 12, 16, "{\\PuxTitle}Programs have files of the launcher open")
-        text(name, "Question", 32, 30, question)
-        controls = ["List"] + (["Choice"] if name == "MsiRMFilesInUse" else []) + [b[0] for b in buttons]
-        control.add(Dialog_=name, Control="List", Type="ListBox", X=15, Y=64, Width=WIDTH - 30,
-                    Height=60 if name == "MsiRMFilesInUse" else 90,
-                    Attributes=VISIBLE | ENABLED | SUNKEN, Property="FileInUseProcess",
-                    Control_Next=controls[1])
-        if name == "MsiRMFilesInUse":
-            control.add(Dialog_=name, Control="Choice", Type="RadioButtonGroup", X=15, Y=128,
-                        Width=WIDTH - 30, Height=30, Attributes=VISIBLE | ENABLED,
-                        Property="PuxRestartManagerChoice", Control_Next=controls[2])
-        for i, (button_name, label, events) in enumerate(buttons):
-            x = WIDTH - 15 - 62 * (len(buttons) - i)
-            button(name, button_name, x, 165, label, events, controls[(controls.index(button_name) + 1) % len(controls)])
+def add_files_in_use_window(windows, name, question, buttons, choice=False):
+    """A window that lists the programs that hold files open, asks QUESTION and offers BUTTONS,
+    each (control, label, events); with CHOICE, the choice between closing them and leaving them
+    open stands between the list and the buttons. The tab order goes from the list through the
+    choice and the buttons and back."""
+    windows.window(name, WIDTH, 190, VISIBLE | MODAL | KEEP_MODELESS, "List", buttons[0][0],
+                   buttons[-1][0])
+    windows.text(name, "Title", 12, 16, "{\\PuxTitle}Programs have files of the launcher open")
+    windows.text(name, "Question", 32, 30, question)
+    controls = ["List"] + (["Choice"] if choice else []) + [b[0] for b in buttons]
+    windows.control.add(Dialog_=name, Control="List", Type="ListBox", X=15, Y=64,
+                        Width=WIDTH - 30, Height=60 if choice else 90,
+                        Attributes=VISIBLE | ENABLED | SUNKEN, Property="FileInUseProcess",
+                        Control_Next=controls[1])
+    if choice:
+        windows.control.add(Dialog_=name, Control="Choice", Type="RadioButtonGroup", X=15, Y=128,
+                            Width=WIDTH - 30, Height=30, Attributes=VISIBLE | ENABLED,
+                            Property="PuxRestartManagerChoice", Control_Next=controls[2])
+    for i, (button_name, label, events) in enumerate(buttons):
+        x = WIDTH - 15 - 62 * (len(buttons) - i)
+        following = controls[(controls.index(button_name) + 1) % len(controls)]
+        windows.button(name, button_name, x, 165, label, events, following)
 
-    files_in_use_window("FilesInUse", "Close them, then choose Retry. Ignore goes on, and the "
-                        "files are changed when the computer restarts.",
-                        [("Retry", "&Retry", [("EndDialog", "Retry")]),
-                         ("Ignore", "&Ignore", [("EndDialog", "Ignore")]),
-                         ("Exit", "E&xit", [("EndDialog", "Exit")])])
-    files_in_use_window("MsiRMFilesInUse", "The installer can close them and start them again "
-                        "when it is done, or leave them open and change the files when the "
-                        "computer restarts.",
-                        [("OK", "OK", [("RMShutdownAndRestart", "0"), ("EndDialog", "Return")]),
-                         ("Cancel", "Cancel", [("EndDialog", "Exit")])])
+
+def add_files_in_use_windows(windows):
+    """The windows for files in use, which InstallValidate shows when a program, the launcher
+    itself most likely, has open a file that the run must replace or remove: Restart Manager's
+    MsiRMFilesInUse where Windows has it, FilesInUse elsewhere. Without them the installer goes
+    on without a word and leaves the files for a restart. The installer fills the list
+    (FileInUseProcess) with the programs; the progress window stays behind them."""
+    add_files_in_use_window(windows, "FilesInUse", "Close them, then choose Retry. Ignore goes "
+                            "on, and the files are changed when the computer restarts.",
+                            [("Retry", "&Retry", [("EndDialog", "Retry")]),
+                             ("Ignore", "&Ignore", [("EndDialog", "Ignore")]),
+                             ("Exit", "E&xit", [("EndDialog", "Exit")])])
     # The shutdown only when the user chose it: the event's condition is the choice.
-    for row in event.rows:
-        if row[0] == "MsiRMFilesInUse" and row[2] == "RMShutdownAndRestart":
-            row[event.column("Condition")] = 'PuxRestartManagerChoice="Close"'
-    radio_button.add(Property="PuxRestartManagerChoice", Order=1, Value="Close", X=0, Y=0,
-                     Width=WIDTH - 30, Height=15, Text="&Close them and start them again afterwards")
-    radio_button.add(Property="PuxRestartManagerChoice", Order=2, Value="Leave", X=0, Y=15,
-                     Width=WIDTH - 30, Height=15, Text="&Leave them open (the computer must restart)")
+    add_files_in_use_window(windows, "MsiRMFilesInUse", "The installer can close them and start "
+                            "them again when it is done, or leave them open and change the files "
+                            "when the computer restarts.",
+                            [("OK", "OK", [("RMShutdownAndRestart", "0",
+                                            'PuxRestartManagerChoice="Close"'),
+                                           ("EndDialog", "Return")]),
+                             ("Cancel", "Cancel", [("EndDialog", "Exit")])],
+                            choice=True)
+    windows.radio_button.add(Property="PuxRestartManagerChoice", Order=1, Value="Close", X=0, Y=0,
+                             Width=WIDTH - 30, Height=15,
+                             Text="&Close them and start them again afterwards")
+    windows.radio_button.add(Property="PuxRestartManagerChoice", Order=2, Value="Leave", X=0,
+                             Y=15, Width=WIDTH - 30, Height=15,
+                             Text="&Leave them open (the computer must restart)")
 
+
+def show_the_windows(tables):
+    """The properties and the actions that put the windows to use: the fonts, the error window,
+    the texts for what the run does, and the windows' places in the UI sequences."""
     properties = tables["Property"]
     properties.add(Property="PuxRestartManagerChoice", Value="Close")
     properties.add(Property="ErrorDialog", Value="PuxErrorDlg")
@@ -335,7 +373,19 @@ def user_interface(tables):
         sequence.add(Action="PuxExitDlg", Sequence=-1)
         sequence.add(Action="PuxUserExitDlg", Sequence=-2)
         sequence.add(Action="PuxFatalErrorDlg", Sequence=-3)
-    return [dialog, control, event, mapping, style, action_text, list_box, radio_button]
+
+
+def user_interface(tables):
+    """The dialogs, their controls and events, and the rows that show them: the new tables, the
+    Dialog table first."""
+    windows = Windows()
+    add_end_windows(windows)
+    add_progress_window(windows)
+    add_error_window(windows)
+    add_files_in_use_windows(windows)
+    show_the_windows(tables)
+    return [windows.dialog, windows.control, windows.event, windows.mapping, text_styles(),
+            progress_lines(), windows.list_box, windows.radio_button]
 
 
 def version_languages(program):

@@ -8,6 +8,7 @@
 
 #include "support/temp_tree.h"
 #include "support/launcher_dialog.h"
+#include "support/launcher_template.h"
 #include "support/quoted_names.h"
 #include "name_quoting.h"
 
@@ -110,7 +111,7 @@ TEST(Composer, ButtonStatesAreRecordedRowForRow)
     for (int row = 0; row < PUX_ROWS; ++row) {
         int id = PUX_FIRST_ROW + row;
         bool expected = std::find(on.begin(), on.end(), id) != on.end();
-        EXPECT_EQ(expected ? 1 : 0, pux_buts[row]) << "control " << id;
+        EXPECT_EQ(expected ? 1 : 0, pux_buts[row]) << support::control_name(id);
     }
 }
 
@@ -145,8 +146,8 @@ TEST(Composer, TheOptionTableHoldsEachControlsSwitch)
         for (const auto &s : switches)
             if (s.id == id)
                 expected = s.text;
-        ASSERT_NE(nullptr, pux_switch[row]) << "control " << id;
-        EXPECT_EQ(expected, pux_switch[row]) << "control " << id;
+        ASSERT_NE(nullptr, pux_switch[row]) << support::control_name(id);
+        EXPECT_EQ(expected, pux_switch[row]) << support::control_name(id);
     }
 }
 

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <set>
 #include <string>
-#include <utility>
+#include <ostream>
 #include <vector>
 
 #include "resource.h"
 #include "platform.h"
+#include "pux-gui.h"
 #include "support/dialog_driving.h"
 #include "support/launcher_template.h"
 #ifdef _WIN32
@@ -21,12 +22,26 @@ namespace
 {
 
 using support::check_boxes;
+using support::control_name;
+using support::default_checked;
 using support::radio_groups;
 using support::tab_order_after_defaults;
+using support::template_controls;
 using support::template_tab_order;
 
 // One WM_COMMAND as the procedure got it: control ID and notification code.
-typedef std::pair<int, int> command;
+struct command {
+    int id;
+    int code;
+    command(int id, int code) : id(id), code(code) {}
+    bool operator==(const command &other) const { return id == other.id && code == other.code; }
+};
+
+// A failing case shows each command with its control's name.
+void PrintTo(const command &c, std::ostream *out)
+{
+    *out << "(" << support::control_name(c.id) << ", " << c.code << ")";
+}
 std::vector<command> commands;
 
 INT_PTR CALLBACK RecordingDlgProc(HWND, UINT message, WPARAM wparam, LPARAM)
@@ -44,7 +59,7 @@ std::vector<command> clicks_only(const std::vector<command> &all)
 {
     std::vector<command> clicks;
     for (const command &c : all)
-        if (c.second == 0)
+        if (c.code == 0)
             clicks.push_back(c);
     return clicks;
 }
@@ -55,6 +70,52 @@ bool is_radio_button(int id)
         if (std::find(group.begin(), group.end(), id) != group.end())
             return true;
     return false;
+}
+
+bool checked_by_the_defaults(int id)
+{
+    return std::find(std::begin(default_checked), std::end(default_checked), id) !=
+           std::end(default_checked);
+}
+
+// The member of a radio group that the defaults check.
+int default_member(const std::vector<int> &group)
+{
+    for (int id : group)
+        if (checked_by_the_defaults(id))
+            return id;
+    ADD_FAILURE() << "the defaults check no member of the radio group of "
+                  << control_name(group.front());
+    return group.front();
+}
+
+bool is_edit_field(int id)
+{
+    for (const support::control_row &c : template_controls)
+        if (c.id == id)
+            return c.class_ordinal == support::edit_class;
+    return false;
+}
+
+// The tab stop `steps` places after `id` in `order`, round the end; a negative count goes back.
+int tab_stop_from(const std::vector<int> &order, int id, int steps)
+{
+    const auto at = std::find(order.begin(), order.end(), id);
+    if (at == order.end()) {
+        ADD_FAILURE() << control_name(id) << " is missing from the tab order";
+        return id;
+    }
+    const int size = static_cast<int>(order.size());
+    const int place = static_cast<int>(at - order.begin()) + steps % size + size;
+    return order[place % size];
+}
+
+template <class Ids> std::vector<std::string> names_of(const Ids &ids)
+{
+    std::vector<std::string> names;
+    for (int id : ids)
+        names.push_back(control_name(id));
+    return names;
 }
 
 // A radio button that takes the keyboard focus while it is not checked, by any means but the
@@ -115,40 +176,52 @@ protected:
         support::pump();
     }
 
-    // The radio buttons that the launcher's defaults check, one per group.
-    void check_first_of_each_group()
+    // What the launcher's defaults check: one radio button of each group, and the check boxes
+    // that start on.
+    void check_the_defaults()
     {
         for (const std::vector<int> &group : radio_groups)
-            CheckRadioButton(dialog, group.front(), group.back(), group.front());
+            CheckRadioButton(dialog, group.front(), group.back(), default_member(group));
+        for (int id : check_boxes)
+            if (checked_by_the_defaults(id))
+                CheckDlgButton(dialog, id, BST_CHECKED);
     }
 
     std::set<int> checked_ids()
     {
         std::set<int> checked;
-        for (int id = IDC_HEADERS_DEFAULT; id <= IDC_EQUATIONS_LABEL; ++id)
-            if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
-                checked.insert(id);
+        for (const support::control_row &c : template_controls)
+            if (IsDlgButtonChecked(dialog, c.id) == BST_CHECKED)
+                checked.insert(c.id);
         return checked;
     }
 
     std::string text_of(int id)
     {
-        char text[256] = "";
+        char text[PUX_TEXT_SIZE] = "";
         GetDlgItemTextA(dialog, id, text, sizeof text);
         return text;
     }
 
-    void focus(int id) { SetFocus(GetDlgItem(dialog, id)); }
+    void focus(int id)
+    {
+        HWND control = GetDlgItem(dialog, id);
+        if (!control)
+            ADD_FAILURE() << "the dialog has no " << control_name(id);
+        SetFocus(control);
+    }
+
+    std::string focused() { return control_name(support::focused_id(dialog)); }
 
     // Presses the key once for every entry and notes where the focus is before each press.
-    std::vector<int> walk(size_t steps, bool shift)
+    std::vector<std::string> walk(size_t steps, bool shift)
     {
-        std::vector<int> seen;
+        std::vector<std::string> seen;
         for (size_t i = 0; i < steps; ++i) {
-            seen.push_back(support::focused_id(dialog));
+            seen.push_back(focused());
             support::press_key(dialog, VK_TAB, shift);
         }
-        seen.push_back(support::focused_id(dialog));
+        seen.push_back(focused());
         return seen;
     }
 
@@ -169,7 +242,7 @@ TEST_F(DialogManager, ClickOnARadioButtonChecksItAndClearsOnlyItsOwnGroup)
 {
     for (const std::vector<int> &group : radio_groups) {
         for (int clicked : group) {
-            SCOPED_TRACE("click on " + std::to_string(clicked));
+            SCOPED_TRACE("click on " + control_name(clicked));
             // Every group holds a checked button other than the clicked one, and every check
             // box is checked, so that a click that reaches too far shows.
             std::set<int> expected;
@@ -191,7 +264,7 @@ TEST_F(DialogManager, ClickOnARadioButtonChecksItAndClearsOnlyItsOwnGroup)
             SendDlgItemMessageA(dialog, clicked, BM_CLICK, 0, 0);
             support::pump();
 
-            EXPECT_EQ(checked_ids(), expected);
+            EXPECT_EQ(names_of(checked_ids()), names_of(expected));
             EXPECT_EQ(clicks_only(commands), std::vector<command>({command(clicked, BN_CLICKED)}));
             // "Run", "Quit" and the status line share the group of the equation style buttons.
             EXPECT_EQ(text_of(IDC_RUN), "Run");
@@ -203,16 +276,16 @@ TEST_F(DialogManager, ClickOnARadioButtonChecksItAndClearsOnlyItsOwnGroup)
 
 TEST_F(DialogManager, ClickOnACheckBoxTogglesItAlone)
 {
-    check_first_of_each_group();
+    check_the_defaults();
     const std::set<int> before = checked_ids();
     SendDlgItemMessageA(dialog, IDC_TEXTSTYLE, BM_CLICK, 0, 0);
     support::pump();
     std::set<int> expected = before;
     expected.insert(IDC_TEXTSTYLE);
-    EXPECT_EQ(checked_ids(), expected);
+    EXPECT_EQ(names_of(checked_ids()), names_of(expected));
     SendDlgItemMessageA(dialog, IDC_TEXTSTYLE, BM_CLICK, 0, 0);
     support::pump();
-    EXPECT_EQ(checked_ids(), before);
+    EXPECT_EQ(names_of(checked_ids()), names_of(before));
     EXPECT_EQ(clicks_only(commands), std::vector<command>({command(IDC_TEXTSTYLE, BN_CLICKED),
                                                            command(IDC_TEXTSTYLE, BN_CLICKED)}));
 }
@@ -220,7 +293,7 @@ TEST_F(DialogManager, ClickOnACheckBoxTogglesItAlone)
 TEST_F(DialogManager, FocusStartsOnTheFirstTabStop)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    EXPECT_EQ(support::focused_id(dialog), IDC_ITALIC);
+    EXPECT_EQ(focused(), control_name(template_tab_order.front()));
 }
 
 TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
@@ -229,55 +302,67 @@ TEST_F(DialogManager, TabWalksTheTemplateTabStopsWhileNoRadioButtonIsChecked)
     std::vector<notice> notices;
     for (bool backwards : {false, true}) {
         const std::vector<int> order = round_trip(template_tab_order, backwards);
-        EXPECT_EQ(walk(template_tab_order.size(), backwards), order);
+        EXPECT_EQ(walk(template_tab_order.size(), backwards), names_of(order));
         // Every radio button that Tab reaches, none of them checked, notifies once.
         for (size_t i = 1; i < order.size(); ++i)
             if (is_radio_button(order[i]))
                 notices.push_back(focus_on(order[i]));
     }
     // Passing through radio buttons checks none of them.
-    EXPECT_EQ(checked_ids(), std::set<int>());
+    EXPECT_EQ(names_of(checked_ids()), names_of(std::set<int>()));
     EXPECT_EQ(clicks_only(commands), expected_clicks(notices));
 }
 
 TEST_F(DialogManager, TabEntersEachRadioGroupAtItsCheckedButton)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    check_first_of_each_group();
+    check_the_defaults();
     EXPECT_EQ(walk(tab_order_after_defaults.size(), false),
-              round_trip(tab_order_after_defaults, false));
+              names_of(round_trip(tab_order_after_defaults, false)));
     EXPECT_EQ(walk(tab_order_after_defaults.size(), true),
-              round_trip(tab_order_after_defaults, true));
+              names_of(round_trip(tab_order_after_defaults, true)));
 
-    focus(IDC_ITALIC);
-    for (int i = 0; i < 4; ++i)
-        support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), IDC_TITLE_RAW);
+    // From the first tab stop, Tab reaches each group's checked button after as many presses as
+    // the order has stops before it, passing over the groups before it at their checked buttons.
+    for (const std::vector<int> &group : radio_groups) {
+        const int checked = default_member(group);
+        SCOPED_TRACE("Tab to " + control_name(checked));
+        const auto at =
+            std::find(tab_order_after_defaults.begin(), tab_order_after_defaults.end(), checked);
+        ASSERT_NE(at, tab_order_after_defaults.end())
+            << control_name(checked) << " is missing from the tab order after the defaults";
+        focus(tab_order_after_defaults.front());
+        for (auto stop = tab_order_after_defaults.begin(); stop != at; ++stop)
+            support::press_key(dialog, VK_TAB);
+        EXPECT_EQ(focused(), control_name(checked));
+    }
 }
 
 TEST_F(DialogManager, TabStopFollowsTheCheckedRadioButton)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    check_first_of_each_group();
+    check_the_defaults();
+    const std::vector<int> &order = tab_order_after_defaults;
     // A user's click moves the group's tab stop to the clicked button.
     SendDlgItemMessageA(dialog, IDC_HEADERS_TITLE_HEAD_BODY, BM_CLICK, 0, 0);
     support::pump();
-    focus(IDC_TEXTSTYLE);
+    focus(tab_stop_from(order, IDC_HEADERS_DEFAULT, -1));
     support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), IDC_HEADERS_TITLE_HEAD_BODY);
+    EXPECT_EQ(focused(), control_name(IDC_HEADERS_TITLE_HEAD_BODY));
     support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), IDC_ENCODING_LATIN1);
+    EXPECT_EQ(focused(), control_name(tab_stop_from(order, IDC_HEADERS_DEFAULT, 1)));
 
     // Clearing the checked button by code leaves its group without a tab stop.
     CheckDlgButton(dialog, IDC_TITLE_RAW, BST_UNCHECKED);
+    focus(tab_stop_from(order, IDC_TITLE_RAW, -1));
     support::press_key(dialog, VK_TAB);
-    EXPECT_EQ(support::focused_id(dialog), IDC_FIGURES_LINK);
+    EXPECT_EQ(focused(), control_name(tab_stop_from(order, IDC_TITLE_RAW, 1)));
 }
 
 TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    check_first_of_each_group();
+    check_the_defaults();
     struct arrow_case {
         int from;
         int key;
@@ -302,11 +387,11 @@ TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
         {IDC_EQUATIONS_BOTH, VK_LEFT, IDC_EQUATIONS_OVERACCENTS},
     };
     for (const arrow_case &c : cases) {
-        SCOPED_TRACE("arrow from " + std::to_string(c.from) + " to " + std::to_string(c.to));
+        SCOPED_TRACE("arrow from " + control_name(c.from) + " to " + control_name(c.to));
         focus(c.from);
         commands.clear();
         support::press_key(dialog, c.key);
-        EXPECT_EQ(support::focused_id(dialog), c.to);
+        EXPECT_EQ(focused(), control_name(c.to));
         EXPECT_EQ(IsDlgButtonChecked(dialog, c.to), (UINT)BST_CHECKED);
         EXPECT_EQ(IsDlgButtonChecked(dialog, c.from), (UINT)BST_UNCHECKED);
         EXPECT_EQ(commands, expected_clicks({focus_on(c.to), click_on(c.to)}));
@@ -315,7 +400,7 @@ TEST_F(DialogManager, ArrowKeysMoveWithinARadioGroupAndCheckTheButton)
 
 TEST_F(DialogManager, SpaceClicksTheFocusedButton)
 {
-    check_first_of_each_group();
+    check_the_defaults();
     focus(IDC_TEXTSTYLE);
     support::press_key(dialog, VK_SPACE);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_TEXTSTYLE), (UINT)BST_CHECKED);
@@ -323,8 +408,9 @@ TEST_F(DialogManager, SpaceClicksTheFocusedButton)
     support::press_key(dialog, VK_SPACE);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ENCODING_UNICODE), (UINT)BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ENCODING_LATIN1), (UINT)BST_UNCHECKED);
-    focus(IDC_SPLIT_HERE);
+    focus(tab_stop_from(tab_order_after_defaults, IDC_SELECT, -1));
     support::press_key(dialog, VK_TAB);  // to "Select..."
+    EXPECT_EQ(focused(), control_name(IDC_SELECT));
     support::press_key(dialog, VK_SPACE);
     EXPECT_EQ(clicks_only(commands),
               expected_clicks({click_on(IDC_TEXTSTYLE), focus_on(IDC_ENCODING_UNICODE),
@@ -334,36 +420,38 @@ TEST_F(DialogManager, SpaceClicksTheFocusedButton)
 TEST_F(DialogManager, EnterSendsTheFocusedPushButtonOrOk)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    check_first_of_each_group();
+    check_the_defaults();
+    const std::vector<int> &order = tab_order_after_defaults;
     struct enter_case {
         int start;  // focus is put here, then Tab is pressed `tabs` times
         int tabs;
-        int focused;
         int sent;
     };
     const enter_case cases[] = {
-        {IDC_ITALIC, 0, IDC_ITALIC, IDOK},
-        {IDC_FILE, 0, IDC_FILE, IDOK},
-        {IDC_SWITCHES, 0, IDC_SWITCHES, IDOK},
-        {IDC_ENCODING_LATIN1, 0, IDC_ENCODING_LATIN1, IDOK},
-        {IDC_SPLIT_HERE, 1, IDC_SELECT, IDC_SELECT},
-        {IDC_FILE, 1, IDC_DEFAULTS, IDC_DEFAULTS},
-        {IDC_FILE, 2, IDC_RUN, IDC_RUN},
-        {IDC_EQUATIONS_COMPRESS, 1, IDC_QUIT, IDC_QUIT},
-        {IDC_SELECT, 1, IDC_SWITCHES,
-         IDOK},  // a push button that lost the focus is no longer the one sent
+        {IDC_ITALIC, 0, IDOK},
+        {IDC_FILE, 0, IDOK},
+        {IDC_SWITCHES, 0, IDOK},
+        {IDC_ENCODING_LATIN1, 0, IDOK},
+        // Tab onto a push button makes it the one sent.
+        {tab_stop_from(order, IDC_SELECT, -1), 1, IDC_SELECT},
+        {tab_stop_from(order, IDC_DEFAULTS, -1), 1, IDC_DEFAULTS},
+        {tab_stop_from(order, IDC_RUN, -2), 2, IDC_RUN},
+        {tab_stop_from(order, IDC_QUIT, -1), 1, IDC_QUIT},
+        // A push button that lost the focus is no longer the one sent.
+        {IDC_SELECT, 1, IDOK},
     };
     for (const enter_case &c : cases) {
-        SCOPED_TRACE("Enter on " + std::to_string(c.focused));
+        const int target = tab_stop_from(order, c.start, c.tabs);
+        SCOPED_TRACE("Enter on " + control_name(target));
         focus(c.start);
         for (int i = 0; i < c.tabs; ++i)
             support::press_key(dialog, VK_TAB);
-        ASSERT_EQ(support::focused_id(dialog), c.focused);
+        ASSERT_EQ(focused(), control_name(target));
         const std::set<int> checked_before = checked_ids();
         commands.clear();
         support::press_key(dialog, VK_RETURN);
         EXPECT_EQ(clicks_only(commands), std::vector<command>({command(c.sent, 0)}));
-        EXPECT_EQ(checked_ids(), checked_before);
+        EXPECT_EQ(names_of(checked_ids()), names_of(checked_before));
     }
 }
 
@@ -382,16 +470,21 @@ TEST_F(DialogManager, EscapeAndClosingTheWindowSendCancel)
 TEST_F(DialogManager, EditFieldsNotifyWithNonzeroCodes)
 {
     SKIP_WITHOUT_KEYBOARD_FOCUS();
-    focus(IDC_SPLIT_HERE);
-    support::press_key(dialog, VK_TAB);  // "Select..."
-    commands.clear();
-    support::press_key(dialog, VK_TAB);  // into the switches field
-    EXPECT_EQ(commands, std::vector<command>({command(IDC_SWITCHES, EN_SETFOCUS)}));
-
-    commands.clear();
-    support::press_key(dialog, VK_TAB);  // on to the file field
-    EXPECT_EQ(commands, std::vector<command>(
-                            {command(IDC_SWITCHES, EN_KILLFOCUS), command(IDC_FILE, EN_SETFOCUS)}));
+    // Tab into each field from the tab stop before it: the field notifies that it took the
+    // focus, and a field that Tab leaves notifies that it lost it.
+    for (int field : {IDC_SWITCHES, IDC_FILE}) {
+        SCOPED_TRACE("Tab into " + control_name(field));
+        const int before = tab_stop_from(template_tab_order, field, -1);
+        focus(before);
+        commands.clear();
+        support::press_key(dialog, VK_TAB);
+        ASSERT_EQ(focused(), control_name(field));
+        std::vector<command> expected;
+        if (is_edit_field(before))
+            expected.push_back(command(before, EN_KILLFOCUS));
+        expected.push_back(command(field, EN_SETFOCUS));
+        EXPECT_EQ(commands, expected);
+    }
 
     commands.clear();
     support::press_key(dialog, VK_SPACE);  // typed into the file field
@@ -417,21 +510,23 @@ TEST_F(DialogManager, StatesSetByCodeSendNoClick)
     SetDlgItemTextA(dialog, IDC_COMMAND, "pux  x.tex");
     SetDlgItemTextA(dialog, IDC_STATUS, "Running ... ");
     support::pump();
-    EXPECT_EQ(checked_ids(),
-              std::set<int>({IDC_HEADERS_TITLE_HEAD_BODY, IDC_ITALIC, IDC_EQUATIONS_BOTH}));
+    EXPECT_EQ(names_of(checked_ids()), names_of(std::set<int>({IDC_HEADERS_TITLE_HEAD_BODY,
+                                                               IDC_ITALIC, IDC_EQUATIONS_BOTH})));
     EXPECT_EQ(text_of(IDC_TEXTSTYLE), "renamed check box");
     EXPECT_EQ(text_of(IDC_SELECT), "renamed push button");
     EXPECT_EQ(text_of(IDC_STATUS), "Running ... ");
     CheckDlgButton(dialog, IDC_ITALIC, BST_UNCHECKED);
     CheckRadioButton(dialog, IDC_HEADERS_DEFAULT, IDC_HEADERS_XHTML, IDC_HEADERS_DEFAULT);
     support::pump();
-    EXPECT_EQ(checked_ids(), std::set<int>({IDC_HEADERS_DEFAULT, IDC_EQUATIONS_BOTH}));
+    EXPECT_EQ(names_of(checked_ids()),
+              names_of(std::set<int>({IDC_HEADERS_DEFAULT, IDC_EQUATIONS_BOTH})));
     EXPECT_EQ(commands, std::vector<command>());
 }
 
 TEST_F(DialogManager, GetDlgItemTextCutsAtTheBufferAndReturnsTheCount)
 {
-    const size_t lengths[] = {0, 1, 254, 255, 256, 300, 999};
+    // The launcher reads every field into a buffer of PUX_TEXT_SIZE.
+    const size_t lengths[] = {0, 1, PUX_TEXT_MAX - 1, PUX_TEXT_MAX, PUX_TEXT_SIZE, 300, 999};
     for (size_t length : lengths) {
         SCOPED_TRACE("text of " + std::to_string(length) + " characters");
         std::string typed;
@@ -440,14 +535,15 @@ TEST_F(DialogManager, GetDlgItemTextCutsAtTheBufferAndReturnsTheCount)
         SetDlgItemTextA(dialog, IDC_FILE, typed.c_str());
         EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_FILE, WM_GETTEXTLENGTH, 0, 0), (LRESULT)length);
 
-        char buffer[300];
+        char buffer[PUX_TEXT_SIZE + 44];
         std::fill(buffer, buffer + sizeof buffer, '#');
-        UINT count = GetDlgItemTextA(dialog, IDC_FILE, buffer, 256);
-        const size_t kept = length < 255 ? length : 255;
+        UINT count = GetDlgItemTextA(dialog, IDC_FILE, buffer, PUX_TEXT_SIZE);
+        const size_t kept = length < PUX_TEXT_MAX ? length : PUX_TEXT_MAX;
         EXPECT_EQ(count, (UINT)kept);
         EXPECT_EQ(std::string(buffer), typed.substr(0, kept));
         // Nothing is written past the buffer that was named.
-        EXPECT_EQ(std::string(buffer + 256, buffer + sizeof buffer), std::string(44, '#'));
+        EXPECT_EQ(std::string(buffer + PUX_TEXT_SIZE, buffer + sizeof buffer),
+                  std::string(44, '#'));
     }
 }
 
@@ -469,7 +565,7 @@ TEST_F(DialogManager, IsDlgButtonCheckedIsZeroForEveryControlThatIsNoButtonWithA
     for (int id : not_checkable) {
         SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0);
         support::pump();
-        EXPECT_EQ(IsDlgButtonChecked(dialog, id), 0u) << "control " << id;
+        EXPECT_EQ(IsDlgButtonChecked(dialog, id), 0u) << control_name(id);
     }
 }
 

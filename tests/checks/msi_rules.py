@@ -755,7 +755,7 @@ def main():
         sys.exit(__doc__.split("\n\n")[0] + "\n" + __doc__.split("\n\n")[1])
     for tool in ("msiinfo", "msibuild", "wixl"):
         if not shutil.which(tool):
-            print("SKIPPED: %s is not installed" % tool)
+            print("SKIPPED: %s is not installed" % tool, file=sys.stderr)
             return 77
     if sys.argv[1] == "test":
         return test(os.path.abspath(sys.argv[2]), sys.argv[3], sys.argv[4])
