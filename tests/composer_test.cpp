@@ -2,6 +2,8 @@
 // texts in the two fields, read back from the command display and the command buffer.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -148,6 +150,30 @@ TEST(Composer, TheOptionTableHoldsEachControlsSwitch)
                 expected = s.text;
         ASSERT_NE(nullptr, pux_switch[row]) << support::control_name(id);
         EXPECT_EQ(expected, pux_switch[row]) << support::control_name(id);
+    }
+}
+
+// The manual page is where users look a switch up: every switch of the option table must stand
+// there, as groff's source writes it (a hyphen as \-), followed by no more letters or digits.
+TEST(Composer, TheManualPageNamesEverySwitch)
+{
+    const std::string page =
+        support::read_file(support::build_machine_path(PUX_SOURCE_DIR "/docs/pux-gui.1"));
+    ASSERT_FALSE(page.empty());
+    for (int row = 0; row < PUX_ROWS; ++row) {
+        const char *text = pux_switch[row];
+        if (text == nullptr || *text == '\0')
+            continue;
+        const std::string flag = std::string(text).substr(text[0] == ' ' ? 1 : 0);
+        const std::string written = "\\" + flag;
+        bool found = false;
+        for (size_t at = page.find(written); at != std::string::npos && !found;
+             at = page.find(written, at + 1)) {
+            const size_t after = at + written.size();
+            found = after == page.size() || !isalnum((unsigned char)page[after]);
+        }
+        EXPECT_TRUE(found) << support::control_name(PUX_FIRST_ROW + row) << "'s switch " << flag
+                           << " is not in docs/pux-gui.1";
     }
 }
 
