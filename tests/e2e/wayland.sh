@@ -217,6 +217,11 @@ suite)
             else
                 tail -n 40 "$work/suite.out" >&2
             fi
+            # What Qt or the C library said, which a crash's last lines may leave out: the
+            # first lines that are neither GoogleTest's nor a failed expectation's report.
+            echo "--- the first lines that are not the test runner's" >&2
+            grep -v -E '^\[|^Note: Google Test filter|^Google Test trace:|^/.*:[0-9]+: |^(Failed|Expected|Value of|  Actual|Which is)' \
+                "$work/suite.out" | head -n 20 >&2 || true
             fail "the suite did not pass in full on Wayland, the seat $seat (status $status)"
         fi
     done
