@@ -2,10 +2,12 @@
 // GetOpenFileNameA over QFileDialog, which is the desktop's own file chooser where Qt's platform
 // theme offers one and Qt's own box elsewhere.
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
+#include <QWindow>
 
 #include <cstring>
 #include <unistd.h>
@@ -65,18 +67,44 @@ void enter_folder_of(const std::string &chosen)
     }
 }
 
-// A message box that leaves the screen between two of its frames (winqt_hide_between_frames):
-// its OK button repaints as it is clicked, just before the box goes.
-class message_box : public QMessageBox
+// A box that leaves the screen between two of its frames (winqt_hide_between_frames): its
+// button repaints as it is clicked, just before the box goes. A click on a message box's button
+// closes its window without done() and without a close event for the widget, and the window
+// is destroyed as soon as its own close event has been handled: a filter on the window sees
+// that event first, and takes the box off the screen between frames before it is destroyed.
+template <class Box> class leaving_between_frames : public Box
 {
 public:
-    using QMessageBox::QMessageBox;
+    using Box::Box;
     void done(int result) override
     {
         winqt_hide_between_frames(this);
-        QMessageBox::done(result);
+        Box::done(result);
     }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && this->windowHandle() && !watching_) {
+            this->windowHandle()->installEventFilter(this);
+            watching_ = true;
+        }
+        return Box::event(event);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && watched == this->windowHandle() && this->isVisible())
+            winqt_hide_between_frames(this);
+        return Box::eventFilter(watched, event);
+    }
+
+private:
+    bool watching_ = false;
 };
+
+using message_box = leaving_between_frames<QMessageBox>;
+using file_box = leaving_between_frames<QFileDialog>;
 
 }  // namespace
 
@@ -102,7 +130,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA *record)
         return FALSE;
     // One path for every desktop: whether the box is the platform theme's native chooser (GTK's,
     // the desktop portal's, KDE's) or Qt's own is Qt's choice, not ours.
-    QFileDialog box(winqt_window_of(record->hwndOwner));
+    file_box box(winqt_window_of(record->hwndOwner));
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setLayoutDirection(winqt_language_direction());  // as the message box
     box.setAcceptMode(QFileDialog::AcceptOpen);

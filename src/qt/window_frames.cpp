@@ -46,17 +46,26 @@ private:
 
 // Hides the window on the first update request that the window system hands it, in place of
 // drawing, so that nothing is drawn between the last frame and the hiding.
+//
+// In Qt 6.4's Wayland client the thread that reads frame events posts the window its update
+// request while it holds the window's frame lock, and lets go of the lock only after waking
+// whoever waits for the frame. On busy cores the request can be handled here, and the caller
+// can destroy the window, before that thread has let go: the lock and its wait condition are
+// freed while that thread still uses them ("QMutex: destroying locked mutex", then a crash).
+// Asking the window for an update takes the same lock, so once that is done here the thread
+// has let go of the window. The update asked for finds the window hidden and draws nothing.
 class hide_on_update_request : public QObject
 {
 public:
     explicit hide_on_update_request(QWidget *window) : window_(window) {}
     bool hidden = false;
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::UpdateRequest || hidden)
             return false;
         hidden = true;
+        static_cast<QWindow *>(watched)->requestUpdate();
         window_->hide();
         return true;
     }

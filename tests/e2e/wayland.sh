@@ -12,7 +12,10 @@
 #          that Run sets ("Running ... ", "Splitting ... ") and nothing else changes
 #   suite  the GoogleTest suite on the wayland platform, with the seat as sway makes it (no
 #          keyboard) and with a keyboard in the seat
-# BUILD_DIR is the Linux build: pux-gui, tests/pux-tests and the stand-ins in tests/tools.
+#   frames the suite with a keyboard in the seat and Qt's thread that reads frame events held
+#          up in each frame callback (tests/tools/frame_thread_delay.cpp)
+# BUILD_DIR is the Linux build: pux-gui, tests/pux-tests, and the stand-ins and the frame
+# thread's delay in tests/tools.
 # With PUX_PICTURES_DIR set, draw leaves its two pictures there.
 # Exits 77 (skipped) when sway, grim, wtype or Qt's wayland platform is missing.
 #
@@ -100,6 +103,29 @@ for view in views(json.load(sys.stdin)):
 start_launcher() {
     (cd "$work/docs" && exec setsid "$build/pux-gui" "$@" >"$work/launcher.out" 2>&1 </dev/null) &
     launcher_pid=$!
+}
+
+# Runs the suite once and fails unless every test ran and passed; $1 says how it ran, and the
+# rest (assignments) is the test program's environment.
+run_suite() {
+    local how=$1 status=0
+    shift
+    (cd "$work" && env "$@" "$build/tests/pux-tests") >"$work/suite.out" 2>&1 || status=$?
+    grep -E '^\[  (PASSED|FAILED|SKIPPED) ' "$work/suite.out" || true
+    # sway activates our windows, so every test must run here: a skip would hide a fault.
+    if [ "$status" -ne 0 ] || grep -q '^\[  SKIPPED \]' "$work/suite.out"; then
+        if grep -q -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out"; then
+            grep -B 3 -A 12 -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out" | head -n 80 >&2
+        else
+            tail -n 40 "$work/suite.out" >&2
+        fi
+        # What Qt or the C library said, which a crash's last lines may leave out: the first
+        # lines that are neither GoogleTest's nor a failed expectation's report.
+        echo "--- the first lines that are not the test runner's" >&2
+        grep -v -E '^\[|^Note: Google Test filter|^Google Test trace:|^/.*:[0-9]+: |^(Failed|Expected|Value of|  Actual|Which is)' \
+            "$work/suite.out" | head -n 20 >&2 || true
+        fail "the suite did not pass in full on Wayland, $how (status $status)"
+    fi
 }
 
 mkdir "$work/docs"
@@ -207,19 +233,15 @@ suite)
     for seat in "without a keyboard" "with a keyboard"; do
         echo "== the suite on Wayland, the seat $seat"
         [ "$seat" = "without a keyboard" ] || keep_a_keyboard
-        status=0
-        (cd "$work" && "$build/tests/pux-tests") >"$work/suite.out" 2>&1 || status=$?
-        grep -E '^\[  (PASSED|FAILED|SKIPPED) ' "$work/suite.out" || true
-        # sway activates our windows, so every test must run here: a skip would hide a fault.
-        if [ "$status" -ne 0 ] || grep -q '^\[  SKIPPED \]' "$work/suite.out"; then
-            if grep -q -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out"; then
-                grep -B 3 -A 12 -E '^\[  (FAILED|SKIPPED) ' "$work/suite.out" | head -n 80 >&2
-            else
-                tail -n 40 "$work/suite.out" >&2
-            fi
-            fail "the suite did not pass in full on Wayland, the seat $seat (status $status)"
-        fi
+        run_suite "the seat $seat"
     done
+    ;;
+frames)
+    # What busy cores do now and then, every time: Qt's thread that reads frame events held up
+    # inside each frame callback, where a window destroyed too early crashes the program.
+    export QT_QPA_PLATFORM=wayland
+    keep_a_keyboard
+    run_suite "the frame thread held up" LD_PRELOAD="$tools/libframe-thread-delay.so"
     ;;
 *)
     fail "unknown check"
