@@ -51,6 +51,8 @@ if [ ${#releases[@]} -gt 1 ]; then
     logs=$(mktemp -d "$parent/fresh-machine-logs.XXXXXX")
     pids=()
     for r in "${releases[@]}"; do
+        # The log is there before tail opens it, whenever the run starts writing.
+        : >"$logs/debian-$r.log"
         bash "$0" --release "$r" "${options[@]}" --dir "$parent" --exchange "$logs" "$ref" \
             </dev/null >"$logs/debian-$r.log" 2>&1 &
         pids+=($!)
